@@ -1,0 +1,34 @@
+# The whole set-up: `make test` and (later) `make run`. Both install what is missing first.
+.PHONY: deps test test-release test-asan build bench debug clean format
+
+deps:
+	@./scripts/deps.sh
+
+build: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release
+
+test: deps test-release test-asan
+
+test-release:
+	cmake --preset release >/dev/null
+	cmake --build --preset release
+	ctest --preset release
+
+test-asan:
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan
+	ctest --preset asan
+
+debug: deps
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug
+
+bench: build
+	./build/release/bench/tovrin-bench
+
+format:
+	find src tools tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,3 @@
+#include "game/game_shell.h"
+
+GameShell gameShell{};

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+
+constexpr int kWeaponCount = 6;
+
+// What the player carries from one level to the next.
+struct Loadout {
+    int32_t level;
+    int32_t score;
+    int32_t energy;
+    int32_t lives;
+    int32_t range;
+    int32_t rangeTarget;
+    int32_t autofire[kWeaponCount];
+    int32_t shotCount[kWeaponCount];
+    int32_t weapon;
+};
+
+// The loadout and the grade as they were when the current level was entered.
+struct LoadoutSnapshot {
+    int32_t level;
+    int32_t difficulty;
+    int32_t score;
+    int32_t energy;
+    int32_t lives;
+    int32_t range;
+    int32_t rangeTarget;
+    int32_t autofire[kWeaponCount];
+    int32_t shotCount[kWeaponCount];
+    int32_t weapon;
+};
+
+extern Loadout loadout;
+extern int32_t difficulty;  // 0 "sehr leicht" .. 4 "sehr schwer"
+extern LoadoutSnapshot loadoutSnapshot;
+
+void resetLoadout();
+void takeSnapshot();
+void restoreSnapshot();

@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+constexpr int32_t kBufferWidth = 320;
+
+// The 8-bit drawing surface: palette indices, 320 wide, stored bottom-up like the sheet.
+struct BackBuffer {
+    std::vector<uint8_t> pixels;  // kBufferWidth x height
+    int32_t height;
+};
+
+extern BackBuffer backBuffer;
+
+// Rebuilds the buffer for the current layout's bufferHeight (on a move or resize; never in play).
+void rebuildBackBuffer();
+
+// The byte at buffer position (x, y), y counted from the top line.
+inline uint8_t* bufferPixel(int32_t x, int32_t y) {
+    return &backBuffer.pixels[static_cast<size_t>(backBuffer.height - 1 - y) * kBufferWidth + x];
+}
