@@ -129,7 +129,7 @@ struct PlayState {
     int32_t powerUpTouched[kPowerUpSlots];
     int32_t pendingEffect;
     char scoreText[16];
-    char livesText[8];
+    char livesText[12];
 };
 
 extern PlayState play;

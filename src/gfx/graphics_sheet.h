@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,4 +39,4 @@ enum class SheetLoadResult { Loaded, CannotOpen };
 SheetLoadResult LoadGraphicsSheet(const char* path);
 
 // The same checks on bytes already in memory (the fuzz target and the tests use it).
-SheetLoadResult LoadGraphicsSheetFromMemory(const uint8_t* data, size_t size);
+SheetLoadResult LoadGraphicsSheetFromMemory(const uint8_t* data, std::size_t size);

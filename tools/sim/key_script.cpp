@@ -1,0 +1,141 @@
+#include "sim/key_script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct KeyName {
+    const char* name;
+    GameKey key;
+};
+
+constexpr KeyName kKeyNames[] = {
+    {"left", GameKey::Left}, {"right", GameKey::Right}, {"up", GameKey::Up},
+    {"down", GameKey::Down}, {"fire", GameKey::Fire},   {"escape", GameKey::Escape},
+    {"1", GameKey::Weapon1}, {"2", GameKey::Weapon2},   {"3", GameKey::Weapon3},
+    {"4", GameKey::Weapon4}, {"5", GameKey::Weapon5},   {"6", GameKey::Weapon6},
+};
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Splits a line (comment already cut off) into blank-separated words.
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isBlank(line[i])) ++i;
+        size_t start = i;
+        while (i < line.size() && !isBlank(line[i])) ++i;
+        if (i > start) out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+bool parseStep(std::string_view word, int32_t& step) {
+    if (word.empty() || word.size() > 10) return false;
+    int64_t v = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v > INT32_MAX) return false;
+    step = static_cast<int32_t>(v);
+    return true;
+}
+
+std::string quoted(std::string_view word) {
+    return "'" + std::string(word) + "'";
+}
+
+bool isWeapon(GameKey key) {
+    return static_cast<int>(key) >= static_cast<int>(GameKey::Weapon1);
+}
+
+}  // namespace
+
+bool parseKeyScript(std::string_view text, std::vector<KeyEvent>& events, std::string& error) {
+    events.clear();
+    int32_t lineNumber = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNumber;
+
+        size_t hash = line.find('#');
+        if (hash != std::string_view::npos) line = line.substr(0, hash);
+        std::vector<std::string_view> w = words(line);
+        if (w.empty()) continue;
+
+        std::string where = "line " + std::to_string(lineNumber) + ": ";
+        if (w.size() != 3) {
+            error = where + "expected 'STEP KEY down|up', got " + std::to_string(w.size()) +
+                    (w.size() == 1 ? " word" : " words");
+            return false;
+        }
+        KeyEvent e{};
+        e.line = lineNumber;
+        if (!parseStep(w[0], e.step)) {
+            error = where + "step " + quoted(w[0]) + " is not a number from 0 to 2147483647";
+            return false;
+        }
+        const KeyName* name = nullptr;
+        for (const KeyName& k : kKeyNames)
+            if (w[1] == k.name) name = &k;
+        if (name == nullptr) {
+            error = where + "unknown key " + quoted(w[1]) +
+                    " (keys: left right up down fire escape 1 2 3 4 5 6)";
+            return false;
+        }
+        e.key = name->key;
+        if (w[2] == "down") {
+            e.down = true;
+        } else if (w[2] == "up") {
+            e.down = false;
+        } else {
+            error = where + "expected 'down' or 'up' after the key, got " + quoted(w[2]);
+            return false;
+        }
+        events.push_back(e);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const KeyEvent& a, const KeyEvent& b) { return a.step < b.step; });
+    return true;
+}
+
+bool readKeyScript(const char* path, std::vector<KeyEvent>& events, std::string& error) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) {
+        error = std::string("cannot read input script '") + path + "': " + std::strerror(errno);
+        return false;
+    }
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        error = std::string("cannot read input script '") + path + "'";
+        return false;
+    }
+    if (!parseKeyScript(text, events, error)) {
+        error = std::string("input script '") + path + "' " + error;
+        return false;
+    }
+    return true;
+}
+
+void applyKeyEvent(const KeyEvent& event) {
+    if (event.down)
+        gameKeyDown(event.key);
+    else if (!isWeapon(event.key))
+        gameKeyUp(event.key);
+}

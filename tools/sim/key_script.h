@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/controls.h"
+
+// One line of a key script: "STEP KEY down|up", applied right before the STEP-th game step.
+struct KeyEvent {
+    int32_t step;
+    GameKey key;
+    bool down;
+    int32_t line;  // 1-based line in the script, for messages
+};
+
+// Parses a whole script. '#' starts a comment, blank lines are skipped. The events come back
+// ordered by step, events of one step in file order. On a bad line returns false with a message
+// that names the line ("line 3: unknown key 'jump'").
+bool parseKeyScript(std::string_view text, std::vector<KeyEvent>& events, std::string& error);
+
+// Reads and parses the file; an unreadable file is an error too.
+bool readKeyScript(const char* path, std::vector<KeyEvent>& events, std::string& error);
+
+// What the window's key handlers would do. A weapon key acts only when pressed.
+void applyKeyEvent(const KeyEvent& event);
