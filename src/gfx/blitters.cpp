@@ -39,8 +39,8 @@ struct Span {
 // Clips the destination against the buffer rows and the window [left, right), moving the source
 // along. Refuses a source that is not wholly inside the sheet: the game never asks for one, and a
 // damaged state must not read outside it. 64-bit arithmetic so no position can overflow.
-bool clip(int64_t sx, int64_t sy, int64_t w, int64_t h, int64_t dx, int64_t dy, int64_t left,
-          int64_t right, Span& span) {
+inline bool clip(int64_t sx, int64_t sy, int64_t w, int64_t h, int64_t dx, int64_t dy, int64_t left,
+                 int64_t right, Span& span) {
     const GraphicsSheet& sheet = graphicsSheet;
     if (!sheet.valid || sheet.width <= 0 || sheet.height <= 0 ||
         sheet.pixels.size() < static_cast<size_t>(sheet.width) * sheet.height)
@@ -71,8 +71,8 @@ bool clip(int64_t sx, int64_t sy, int64_t w, int64_t h, int64_t dx, int64_t dy, 
     return true;
 }
 
-bool clipToBuffer(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy,
-                  Span& span) {
+inline bool clipToBuffer(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                         Span& span) {
     return clip(sx, sy, w, h, dx, dy, 0, kBufferWidth, span);
 }
 
@@ -93,14 +93,19 @@ void BlitOpaque(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_
         std::memcpy(dst, src, static_cast<size_t>(s.w));
 }
 
+// The pixel rules below are written as selects rather than branches over one row at a time, so
+// the compiler can run them over whole vectors of pixels: a sprite row is 32 pixels or fewer.
+
 void BlitKeyed(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy) {
     Span s;
     if (!clipToBuffer(sx, sy, w, h, dx, dy, s)) return;
     const uint8_t* src = s.src;
     uint8_t* dst = s.dst;
-    for (int32_t r = 0; r < s.h; ++r, src += s.srcPitch, dst += kBufferWidth)
-        for (int32_t i = 0; i < s.w; ++i)
-            if (src[i] != 0) dst[i] = src[i];
+    for (int32_t r = 0; r < s.h; ++r, src += s.srcPitch, dst += kBufferWidth) {
+        const uint8_t* __restrict a = src;
+        uint8_t* __restrict b = dst;
+        for (int32_t i = 0; i < s.w; ++i) b[i] = a[i] != 0 ? a[i] : b[i];
+    }
 }
 
 void BlitPunch(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy) {
@@ -108,40 +113,44 @@ void BlitPunch(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t
     if (!clipToBuffer(sx, sy, w, h, dx, dy, s)) return;
     const uint8_t* src = s.src;
     uint8_t* dst = s.dst;
-    for (int32_t r = 0; r < s.h; ++r, src += s.srcPitch, dst += kBufferWidth)
-        for (int32_t i = 0; i < s.w; ++i)
-            if (src[i] != 0) dst[i] = 0;
+    for (int32_t r = 0; r < s.h; ++r, src += s.srcPitch, dst += kBufferWidth) {
+        const uint8_t* __restrict a = src;
+        uint8_t* __restrict b = dst;
+        for (int32_t i = 0; i < s.w; ++i) b[i] = a[i] != 0 ? 0 : b[i];
+    }
 }
 
 int32_t BlitEraseOverlap(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy) {
     Span s;
     if (!clipToBuffer(sx, sy, w, h, dx, dy, s)) return 0;
-    int32_t overlap = 0;
+    uint8_t overlap = 0;
     const uint8_t* src = s.src;
     uint8_t* dst = s.dst;
-    for (int32_t r = 0; r < s.h; ++r, src += s.srcPitch, dst += kBufferWidth)
-        for (int32_t i = 0; i < s.w; ++i)
-            if (src[i] != 0 && dst[i] != 0) {
-                dst[i] = 0;
-                overlap = 1;
-            }
+    for (int32_t r = 0; r < s.h; ++r, src += s.srcPitch, dst += kBufferWidth) {
+        const uint8_t* __restrict a = src;
+        uint8_t* __restrict b = dst;
+        for (int32_t i = 0; i < s.w; ++i) {
+            overlap |= static_cast<uint8_t>(a[i] != 0 && b[i] != 0);
+            b[i] = a[i] != 0 ? 0 : b[i];  // an empty pixel stays empty
+        }
+    }
     return overlap;
 }
 
 int32_t BlitIntoEmpty(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy) {
     Span s;
     if (!clipToBuffer(sx, sy, w, h, dx, dy, s)) return 0;
-    int32_t overlap = 0;
+    uint8_t overlap = 0;
     const uint8_t* src = s.src;
     uint8_t* dst = s.dst;
-    for (int32_t r = 0; r < s.h; ++r, src += s.srcPitch, dst += kBufferWidth)
+    for (int32_t r = 0; r < s.h; ++r, src += s.srcPitch, dst += kBufferWidth) {
+        const uint8_t* __restrict a = src;
+        uint8_t* __restrict b = dst;
         for (int32_t i = 0; i < s.w; ++i) {
-            if (src[i] == 0) continue;
-            if (dst[i] == 0)
-                dst[i] = src[i];
-            else
-                overlap = 1;
+            overlap |= static_cast<uint8_t>(a[i] != 0 && b[i] != 0);
+            b[i] = b[i] == 0 ? a[i] : b[i];
         }
+    }
     return overlap;
 }
 
@@ -154,9 +163,12 @@ void BlitTinted(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_
     const auto offset = static_cast<uint8_t>(colourOffset);  // the sum wraps at 256
     const uint8_t* src = s.src;
     uint8_t* dst = s.dst;
-    for (int32_t r = 0; r < s.h; ++r, src += s.srcPitch, dst += kBufferWidth)
+    for (int32_t r = 0; r < s.h; ++r, src += s.srcPitch, dst += kBufferWidth) {
+        const uint8_t* __restrict a = src;
+        uint8_t* __restrict b = dst;
         for (int32_t i = 0; i < s.w; ++i)
-            if (src[i] != 0) dst[i] = static_cast<uint8_t>(src[i] + offset);
+            b[i] = a[i] != 0 ? static_cast<uint8_t>(a[i] + offset) : b[i];
+    }
 }
 
 void BlitShade(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy) {
@@ -164,7 +176,10 @@ void BlitShade(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t
     if (!clipToBuffer(sx, sy, w, h, dx, dy, s)) return;
     const uint8_t* src = s.src;
     uint8_t* dst = s.dst;
-    for (int32_t r = 0; r < s.h; ++r, src += s.srcPitch, dst += kBufferWidth)
+    for (int32_t r = 0; r < s.h; ++r, src += s.srcPitch, dst += kBufferWidth) {
+        const uint8_t* __restrict a = src;
+        uint8_t* __restrict b = dst;
         for (int32_t i = 0; i < s.w; ++i)
-            if (src[i] != 0) dst[i] = static_cast<uint8_t>(dst[i] + ShadeTable[dst[i]]);
+            b[i] = static_cast<uint8_t>(b[i] + (a[i] != 0 ? ShadeTable[b[i]] : 0));
+    }
 }

@@ -9,14 +9,14 @@ namespace {
 
 // Glyph widths of the six font rows: codes 32-127, then 160-255.
 constexpr int32_t kGlyphWidths[6][32] = {
-    {6,  6,  9,  12, 10, 16, 13, 4,  6,  6,  8,  11, 4,  7,  4,  7,
-     11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 5,  5,  11, 11, 11, 12},
+    {6,  6,  9,  12, 10, 16, 13, 4,  6,  6,  8, 11, 4,  7,  4,  7,
+     11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 5, 5,  11, 11, 11, 12},
     {19, 13, 13, 13, 13, 12, 11, 14, 13, 5,  11, 13, 11, 15, 13, 14,
      12, 14, 13, 12, 11, 13, 12, 18, 12, 12, 12, 7,  7,  7,  10, 12},
-    {5,  10, 11, 10, 11, 10, 7,  11, 11, 5,  6,  10, 5,  16, 11, 11,
-     11, 11, 8,  10, 7,  11, 10, 14, 10, 10, 10, 8,  5,  8,  12, 6},
-    {6,  6,  11, 12, 11, 11, 5,  12, 8,  16, 7,  10, 11, 7,  16, 12,
-     7,  11, 7,  7,  5,  10, 12, 6,  7,  7,  7,  10, 16, 16, 16, 12},
+    {5,  10, 11, 10, 11, 10, 7,  11, 11, 5,  6,  10, 5, 16, 11, 11,
+     11, 11, 8,  10, 7,  11, 10, 14, 10, 10, 10, 8,  5, 8,  12, 6},
+    {6, 6,  11, 12, 11, 11, 5,  12, 8, 16, 7, 10, 11, 7,  16, 12,
+     7, 11, 7,  7,  5,  10, 12, 6,  7, 7,  7, 10, 16, 16, 16, 12},
     {14, 14, 14, 14, 14, 14, 19, 13, 12, 12, 12, 12, 5,  6,  7,  8,
      13, 13, 14, 14, 14, 14, 14, 10, 15, 12, 12, 12, 12, 13, 12, 11},
     {10, 10, 10, 10, 10, 10, 16, 10, 10, 10, 10, 10, 5,  6,  6,  8,
@@ -46,16 +46,18 @@ static_assert(kFontAreaGlyphs[' '].x == 1 && kFontAreaGlyphs[' '].width == 6);
 
 bool glyphsShifted = false;
 
-struct GlyphTableInit {
-    GlyphTableInit() {
-        for (int32_t c = 0; c < 256; ++c) GlyphTable[c] = kFontAreaGlyphs[c];
-    }
-};
-
 }  // namespace
 
-GlyphEntry GlyphTable[256];
-static GlyphTableInit glyphTableInit;
+// Constant-initialised, so no other file's start-up code can see it unset.
+#define GLYPH(n) kFontAreaGlyphs[n]
+#define GLYPHS4(n) GLYPH(n), GLYPH(n + 1), GLYPH(n + 2), GLYPH(n + 3)
+#define GLYPHS16(n) GLYPHS4(n), GLYPHS4(n + 4), GLYPHS4(n + 8), GLYPHS4(n + 12)
+#define GLYPHS64(n) GLYPHS16(n), GLYPHS16(n + 16), GLYPHS16(n + 32), GLYPHS16(n + 48)
+constinit GlyphEntry GlyphTable[256] = {GLYPHS64(0), GLYPHS64(64), GLYPHS64(128), GLYPHS64(192)};
+#undef GLYPHS64
+#undef GLYPHS16
+#undef GLYPHS4
+#undef GLYPH
 
 const int32_t TextColourTable[9] = {48, 96, 168, 24, 120, 72, 144, 0, -6};
 
@@ -77,7 +79,7 @@ int32_t textWidth(const char* text) {
 
 namespace {
 
-// Draws from x onwards and returns nothing; the window [clipLeft, clipRight) limits the columns.
+// The glyphs side by side from x; only the columns in [clipLeft, clipRight) are drawn.
 void drawRun(const char* text, int32_t x, int32_t top, int32_t colourOffset, int32_t clipLeft,
              int32_t clipRight) {
     for (const char* p = text; *p != 0; ++p) {

@@ -48,8 +48,18 @@ bool parseStep(std::string_view word, int32_t& step) {
     return true;
 }
 
+// Quotes a word of the script for a message; control bytes and overlong words must not break the
+// one-line message.
 std::string quoted(std::string_view word) {
-    return "'" + std::string(word) + "'";
+    constexpr size_t kMaxShown = 40;
+    std::string s(1, '\'');
+    for (size_t i = 0; i < word.size() && i < kMaxShown; ++i) {
+        unsigned char c = static_cast<unsigned char>(word[i]);
+        s += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+    }
+    if (word.size() > kMaxShown) s += "...";
+    s += '\'';
+    return s;
 }
 
 bool isWeapon(GameKey key) {

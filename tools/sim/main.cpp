@@ -1,1 +1,306 @@
-int main() { return 0; }
+// tovrin-sim: plays a level with no window. It runs the real level start, game steps and play
+// screen drawing from a seed and a key script, then dumps the state as JSON and the last picture
+// as PNG. Tests, level design and bug reports rely on its command line; keep it stable.
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/png_writer.h"
+#include "game/game_step.h"
+#include "game/level_start.h"
+#include "game/loadout.h"
+#include "game/play_state.h"
+#include "game/random.h"
+#include "gfx/back_buffer.h"
+#include "gfx/graphics_sheet.h"
+#include "gfx/play_screen.h"
+#include "gfx/screen_layout.h"
+#include "sim/key_script.h"
+#include "sim/state_json.h"
+
+#ifndef TOVRIN_DEFAULT_SHEET
+#define TOVRIN_DEFAULT_SHEET "data/TVGfx.dat"
+#endif
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitOutputFailed = 1;
+constexpr int kExitUsage = 2;
+
+enum class Until { Steps, Won, Lost, Over };
+
+struct Options {
+    std::string sheet = TOVRIN_DEFAULT_SHEET;
+    uint32_t seed = 1;
+    int32_t level = 1;
+    int32_t difficulty = 2;
+    int32_t clientWidth = 542;
+    int32_t clientHeight = 388;
+    int64_t steps = 0;
+    std::string input;
+    Until until = Until::Steps;
+    std::string dump;
+    std::string png;
+    bool help = false;
+};
+
+void printHelp() {
+    std::printf(
+        "Usage: tovrin-sim [options]\n"
+        "\n"
+        "Plays one level of Tovrin without a window: the real level start, game steps and\n"
+        "play-screen drawing, with keys from a script. A new game is set up as the menu does it\n"
+        "(random generator seeded, difficulty set, loadout reset, level started); nothing is\n"
+        "paused and no level is ever finished, so the outcome stays visible in the dump.\n"
+        "\n"
+        "Options:\n"
+        "  --sheet FILE        graphics file (default: %s)\n"
+        "  --seed N            random seed, 0..4294967295 (default 1)\n"
+        "  --level N           level to play, 1..100 (default 1)\n"
+        "  --difficulty D      0 \"sehr leicht\" .. 4 \"sehr schwer\" (default 2)\n"
+        "  --client WxH        window client size, 1..4096 each (default 542x388; screen x 0)\n"
+        "  --steps N           game steps to run, 0..2147483647 (default 0)\n"
+        "  --input FILE        key script (below)\n"
+        "  --until won|lost|over\n"
+        "                      stop after the step in which the level was won, lost or is over;\n"
+        "                      --steps stays the upper bound\n"
+        "  --dump FILE         write the final state as JSON (UTF-8); '-' for standard output\n"
+        "  --png FILE          write the visible play field of the last step as PNG, 320 wide and\n"
+        "                      as high as the field; '-' for standard output. With --steps 0 the\n"
+        "                      field is drawn once from the level's starting state.\n"
+        "  --help              this text\n"
+        "\n"
+        "Key script: one event per line, 'STEP KEY down|up'. STEP counts game steps from 0; the\n"
+        "event is applied right before that step, events of one step in file order. KEY is one of\n"
+        "left right up down fire escape 1 2 3 4 5 6; the weapon keys 1..6 act only on 'down'.\n"
+        "'#' starts a comment; blank lines are ignored. Events at steps that are not run are\n"
+        "never applied.\n"
+        "\n"
+        "A graphics file that is missing or not a usable 8-bit sheet is not an error: a warning\n"
+        "goes to standard error and the run goes on with the plain background. The rules do not\n"
+        "depend on the sheet, except where the ship's touches are tested pixel by pixel.\n"
+        "\n"
+        "Exit status: 0 on success; 2 with a one-line message on standard error for a bad\n"
+        "argument or an unreadable or malformed key script; 1 when an output file cannot be\n"
+        "written.\n",
+        TOVRIN_DEFAULT_SHEET);
+}
+
+// A whole word of decimal digits, optionally signed, within [lo, hi].
+bool parseNumber(const char* text, int64_t lo, int64_t hi, int64_t& out) {
+    const char* p = text;
+    if (*p == '+' || *p == '-') ++p;
+    if (*p < '0' || *p > '9') return false;
+    for (const char* q = p; *q != 0; ++q)
+        if (*q < '0' || *q > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text, &end, 10);
+    if (errno == ERANGE || *end != 0 || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool parseClient(const char* text, int32_t& width, int32_t& height) {
+    const char* x = std::strchr(text, 'x');
+    if (x == nullptr) return false;
+    std::string w(text, x);
+    int64_t wv, hv;
+    if (w.empty() || w[0] == '+' || w[0] == '-' || x[1] == '+' || x[1] == '-') return false;
+    if (!parseNumber(w.c_str(), 1, 4096, wv) || !parseNumber(x + 1, 1, 4096, hv)) return false;
+    width = static_cast<int32_t>(wv);
+    height = static_cast<int32_t>(hv);
+    return true;
+}
+
+// Fills options from the command line; on a bad argument returns false with the message.
+bool parseArguments(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string opt = argv[i];
+        if (opt == "--help" || opt == "-h") {
+            o.help = true;
+            continue;
+        }
+        static const char* const kWithValue[] = {"--sheet",  "--seed",  "--level", "--difficulty",
+                                                 "--client", "--steps", "--input", "--until",
+                                                 "--dump",   "--png"};
+        bool known = false;
+        for (const char* k : kWithValue) known = known || opt == k;
+        if (!known) {
+            error = (opt.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + opt +
+                    "' (see --help)";
+            return false;
+        }
+        if (i + 1 >= argc) {
+            error = "option " + opt + " needs a value (see --help)";
+            return false;
+        }
+        const char* value = argv[++i];
+        int64_t n = 0;
+        auto bad = [&](const char* what) {
+            error = "option " + opt + ": '" + value + "' is not " + what;
+            return false;
+        };
+        if (opt == "--sheet") {
+            o.sheet = value;
+        } else if (opt == "--seed") {
+            if (!parseNumber(value, 0, UINT32_MAX, n)) return bad("a seed from 0 to 4294967295");
+            o.seed = static_cast<uint32_t>(n);
+        } else if (opt == "--level") {
+            if (!parseNumber(value, 1, kLevelCount, n)) return bad("a level from 1 to 100");
+            o.level = static_cast<int32_t>(n);
+        } else if (opt == "--difficulty") {
+            if (!parseNumber(value, 0, 4, n)) return bad("a difficulty from 0 to 4");
+            o.difficulty = static_cast<int32_t>(n);
+        } else if (opt == "--client") {
+            if (!parseClient(value, o.clientWidth, o.clientHeight))
+                return bad("a size WxH with W and H from 1 to 4096");
+        } else if (opt == "--steps") {
+            if (!parseNumber(value, 0, INT32_MAX, n))
+                return bad("a step count from 0 to 2147483647");
+            o.steps = n;
+        } else if (opt == "--input") {
+            o.input = value;
+        } else if (opt == "--until") {
+            std::string v = value;
+            if (v == "won")
+                o.until = Until::Won;
+            else if (v == "lost")
+                o.until = Until::Lost;
+            else if (v == "over")
+                o.until = Until::Over;
+            else
+                return bad("one of won, lost, over");
+        } else if (opt == "--dump") {
+            o.dump = value;
+        } else if (opt == "--png") {
+            o.png = value;
+        }
+        if (std::string(value).empty() &&
+            (opt == "--sheet" || opt == "--input" || opt == "--dump" || opt == "--png")) {
+            error = "option " + opt + " needs a file name (see --help)";
+            return false;
+        }
+    }
+    if (o.dump == "-" && o.png == "-") {
+        error = "--dump - and --png - cannot both go to standard output";
+        return false;
+    }
+    return true;
+}
+
+// Messages name what the user gave; a control byte in it must not split the one line.
+void printMessage(const std::string& text) {
+    std::string line = "tovrin-sim: ";
+    for (char c : text) line += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+bool untilReached(Until until) {
+    switch (until) {
+        case Until::Won:
+            return play.levelWon == 1;
+        case Until::Lost:
+            return play.levelLost == 1;
+        case Until::Over:
+            return play.levelOver == 1;
+        case Until::Steps:
+            break;
+    }
+    return false;
+}
+
+bool writeBytes(const std::string& path, const void* data, size_t size) {
+    if (path == "-") return std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    bool ok = std::fwrite(data, 1, size, f) == size;
+    ok = std::fclose(f) == 0 && ok;
+    return ok;
+}
+
+// The visible field: buffer lines fieldTop .. fieldTop + visibleHeight - 1, through the palette.
+std::vector<uint8_t> encodeField() {
+    const int32_t h = screenLayout.visibleHeight;
+    std::vector<uint8_t> rgb(static_cast<size_t>(kBufferWidth) * h * 3);
+    uint8_t* out = rgb.data();
+    for (int32_t row = 0; row < h; ++row) {
+        const uint8_t* line = bufferPixel(0, screenLayout.fieldTop + row);
+        for (int32_t x = 0; x < kBufferWidth; ++x) {
+            const PaletteEntry& e = gamePalette.entries[line[x]];
+            *out++ = e.red;
+            *out++ = e.green;
+            *out++ = e.blue;
+        }
+    }
+    return encodePngRgb(rgb.data(), kBufferWidth, h);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!parseArguments(argc, argv, o, error)) {
+        printMessage(error);
+        return kExitUsage;
+    }
+    if (o.help) {
+        printHelp();
+        return kExitOk;
+    }
+    std::vector<KeyEvent> events;
+    if (!o.input.empty() && !readKeyScript(o.input.c_str(), events, error)) {
+        printMessage(error);
+        return kExitUsage;
+    }
+
+    // As the program starts: the graphics file, then the layout and buffer of the first size.
+    if (LoadGraphicsSheet(o.sheet.c_str()) != SheetLoadResult::Loaded)
+        printMessage("warning: cannot use graphics file '" + o.sheet +
+                     "' (missing or not an 8-bit sheet); the field shows the plain background");
+    computeScreenLayout(o.clientWidth, o.clientHeight, 0);
+    rebuildBackBuffer();
+    playScreenView = PlayScreenView{};
+
+    // A new game as the menu starts it.
+    seedRandom(o.seed);
+    difficulty = o.difficulty;
+    resetLoadout();
+    startLevel(o.level - 1);
+
+    size_t next = 0;
+    int64_t stepsRun = 0;
+    for (int64_t step = 0; step < o.steps; ++step) {
+        while (next < events.size() && events[next].step == step) applyKeyEvent(events[next++]);
+        gameStep();
+        ++stepsRun;
+        if (untilReached(o.until)) break;
+    }
+
+    if (!o.dump.empty()) {
+        std::string json = stateJson();
+        if (!writeBytes(o.dump, json.data(), json.size())) {
+            printMessage("cannot write the dump to '" + o.dump + "'");
+            return kExitOutputFailed;
+        }
+    }
+    if (!o.png.empty()) {
+        // Without a step nothing has been drawn yet; the intro draws no touches, so the dump
+        // above is the same either way.
+        if (stepsRun == 0) DrawPlayScreen();
+        std::vector<uint8_t> png = encodeField();
+        if (png.empty() || !writeBytes(o.png, png.data(), png.size())) {
+            if (o.png != "-") std::remove(o.png.c_str());
+            printMessage("cannot write the picture to '" + o.png + "'");
+            return kExitOutputFailed;
+        }
+    }
+    return kExitOk;
+}

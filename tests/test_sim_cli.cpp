@@ -1,0 +1,915 @@
+// The simulator's command line is a contract that outside checks rely on. These tests run the
+// built binary as those checks do and read its JSON and PNG output.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fixtures/png_decode.h"
+#include "fixtures/test_sheet.h"
+#include "gfx/sheet_map.h"
+
+extern char** environ;
+
+namespace {
+
+// ---- Running the binary ---------------------------------------------------------------------
+
+struct RunResult {
+    int status = -1;  // exit status, or -1 when it did not exit normally
+    std::string out, err;
+};
+
+std::string tmpPath(const std::string& name) {
+    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+    std::string base = std::string(t->test_suite_name()) + "_" + t->name();
+    for (char& c : base)
+        if (c == '/') c = '_';
+    return std::string(TOVRIN_TEST_TMP) + "/sim_cli_" + base + "_" + name;
+}
+
+std::string readText(const std::string& path) {
+    std::string s;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return s;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+RunResult runSim(const std::vector<std::string>& args) {
+    static int serial = 0;
+    const std::string tag = std::to_string(serial++);
+    const std::string outPath = tmpPath(tag + ".out"), errPath = tmpPath(tag + ".err");
+    std::vector<std::string> all = {TOVRIN_SIM_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    RunResult r;
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        r.err = std::string("spawn failed: ") + std::strerror(rc);
+        return r;
+    }
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    if (WIFEXITED(ws)) r.status = WEXITSTATUS(ws);
+    r.out = readText(outPath);
+    r.err = readText(errPath);
+    std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
+    return r;
+}
+
+// ---- A small JSON reader --------------------------------------------------------------------
+
+struct Json {
+    enum Kind { Null, Number, String, Array, Object } kind = Null;
+    double number = 0;
+    std::string text;
+    std::vector<Json> items;
+    std::vector<std::pair<std::string, Json>> members;  // in file order
+
+    bool has(const std::string& k) const {
+        for (const auto& m : members)
+            if (m.first == k) return true;
+        return false;
+    }
+    const Json& operator[](const std::string& k) const {
+        for (const auto& m : members)
+            if (m.first == k) return m.second;
+        static const Json missing;
+        ADD_FAILURE() << "no key '" << k << "'";
+        return missing;
+    }
+    const Json& operator[](size_t i) const {
+        static const Json missing;
+        if (i < items.size()) return items[i];
+        ADD_FAILURE() << "no item " << i;
+        return missing;
+    }
+    int64_t i() const { return static_cast<int64_t>(number); }
+    std::set<std::string> keys() const {
+        std::set<std::string> k;
+        for (const auto& m : members) k.insert(m.first);
+        return k;
+    }
+};
+
+class JsonParser {
+public:
+    explicit JsonParser(const std::string& s) : s_(s) {}
+    bool parse(Json& out) {
+        bool ok = value(out, 0);
+        skipSpace();
+        return ok && pos_ == s_.size();
+    }
+
+private:
+    void skipSpace() {
+        while (pos_ < s_.size() && std::strchr(" \t\r\n", s_[pos_]) != nullptr) ++pos_;
+    }
+    bool literal(const char* word) {
+        size_t n = std::strlen(word);
+        if (s_.compare(pos_, n, word) != 0) return false;
+        pos_ += n;
+        return true;
+    }
+    bool string(std::string& out) {
+        if (s_[pos_] != '"') return false;
+        ++pos_;
+        while (pos_ < s_.size() && s_[pos_] != '"') {
+            unsigned char c = static_cast<unsigned char>(s_[pos_++]);
+            if (c < 0x20) return false;  // raw control characters are not allowed
+            if (c != '\\') {
+                out += static_cast<char>(c);
+                continue;
+            }
+            if (pos_ >= s_.size()) return false;
+            char e = s_[pos_++];
+            switch (e) {
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'u': {
+                    if (pos_ + 4 > s_.size()) return false;
+                    unsigned cp = std::stoul(s_.substr(pos_, 4), nullptr, 16);
+                    pos_ += 4;
+                    if (cp >= 0x80) return false;  // only control characters are escaped this way
+                    out += static_cast<char>(cp);
+                    break;
+                }
+                default:
+                    return false;
+            }
+        }
+        if (pos_ >= s_.size()) return false;
+        ++pos_;
+        return true;
+    }
+    bool value(Json& v, int depth) {
+        if (depth > 20) return false;
+        skipSpace();
+        if (pos_ >= s_.size()) return false;
+        char c = s_[pos_];
+        if (c == '{') {
+            v.kind = Json::Object;
+            ++pos_;
+            skipSpace();
+            if (s_[pos_] == '}') return ++pos_, true;
+            for (;;) {
+                skipSpace();
+                std::string k;
+                if (!string(k)) return false;
+                skipSpace();
+                if (s_[pos_++] != ':') return false;
+                Json m;
+                if (!value(m, depth + 1)) return false;
+                v.members.emplace_back(k, std::move(m));
+                skipSpace();
+                if (s_[pos_] == ',') {
+                    ++pos_;
+                    continue;
+                }
+                return s_[pos_++] == '}';
+            }
+        }
+        if (c == '[') {
+            v.kind = Json::Array;
+            ++pos_;
+            skipSpace();
+            if (s_[pos_] == ']') return ++pos_, true;
+            for (;;) {
+                Json item;
+                if (!value(item, depth + 1)) return false;
+                v.items.push_back(std::move(item));
+                skipSpace();
+                if (s_[pos_] == ',') {
+                    ++pos_;
+                    continue;
+                }
+                return s_[pos_++] == ']';
+            }
+        }
+        if (c == '"') {
+            v.kind = Json::String;
+            return string(v.text);
+        }
+        if (literal("null")) return true;
+        size_t used = 0;
+        try {
+            v.number = std::stod(s_.substr(pos_, 32), &used);
+        } catch (...) {
+            return false;
+        }
+        v.kind = Json::Number;
+        pos_ += used;
+        return true;
+    }
+    const std::string& s_;
+    size_t pos_ = 0;
+};
+
+// Runs the simulator with a dump to standard output and parses it.
+Json dumpOf(std::vector<std::string> args) {
+    args.push_back("--dump");
+    args.push_back("-");
+    RunResult r = runSim(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    Json j;
+    EXPECT_TRUE(JsonParser(r.out).parse(j)) << "not JSON:\n" << r.out.substr(0, 400);
+    return j;
+}
+
+std::vector<int64_t> numbers(const Json& array) {
+    std::vector<int64_t> v;
+    for (const Json& x : array.items) v.push_back(x.i());
+    return v;
+}
+
+std::string scriptFile(const std::string& text) {
+    std::string path = tmpPath("script.txt");
+    writeText(path, text);
+    return path;
+}
+
+int lineCount(const std::string& s) {
+    int n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+
+struct PaletteLike {
+    uint8_t r, g, b;
+};
+constexpr int32_t kSheetWidth = 1280, kSheetHeight = 1024;
+
+const std::string kMissingSheet = std::string(TOVRIN_TEST_TMP) + "/sim_cli_no_such_sheet.dat";
+
+}  // namespace
+
+// ---- The dump's shape -----------------------------------------------------------------------
+
+TEST(SimDump, HasTheContractKeys) {
+    Json j = dumpOf({"--sheet", kMissingSheet});
+    EXPECT_EQ(j.keys(),
+              (std::set<std::string>{"frame", "difficulty", "loadout", "ship", "play", "level",
+                                     "layout", "shots", "objects", "powerUps", "backTexts"}));
+    EXPECT_EQ(j["loadout"].keys(),
+              (std::set<std::string>{"level", "score", "energy", "lives", "range", "rangeTarget",
+                                     "autofire", "shotCount", "weapon"}));
+    EXPECT_EQ(j["ship"].keys(),
+              (std::set<std::string>{"x", "y", "xSpeed", "ySpeed", "dying", "wreckFrame",
+                                     "protection", "collectWhileProtected"}));
+    EXPECT_EQ(j["play"].keys(),
+              (std::set<std::string>{"introRunning", "introPhase", "levelRunning", "levelWon",
+                                     "levelLost", "levelOver", "lossReason", "lossColour",
+                                     "nextWave", "nextPowerUp", "shotsInFlight", "objectCount",
+                                     "powerUpCount", "backTextCount", "scoreText", "livesText",
+                                     "shipTouched", "powerUpTouched"}));
+    EXPECT_EQ(j["level"].keys(), (std::set<std::string>{"colours", "waveGap", "powerUpGap"}));
+    ASSERT_EQ(j["level"]["colours"].items.size(), 7u);
+    for (const Json& c : j["level"]["colours"].items) {
+        EXPECT_EQ(c.keys(),
+                  (std::set<std::string>{"share", "toDestroy", "maxDestroy", "maxMiss", "destroyed",
+                                         "destroyText", "missText", "countTexts"}));
+        EXPECT_EQ(c["countTexts"].items.size(), 4u);
+    }
+    EXPECT_EQ(j["layout"].keys(),
+              (std::set<std::string>{"margin", "rows", "remainder", "visibleHeight", "bufferHeight",
+                                     "fieldTop", "panelLeft", "panelWidth", "clientWidth",
+                                     "clientHeight", "maximized", "colourRowTop", "pauseBoxTop"}));
+    EXPECT_EQ(j["loadout"]["autofire"].items.size(), 6u);
+    EXPECT_EQ(j["loadout"]["shotCount"].items.size(), 6u);
+    EXPECT_EQ(j["play"]["powerUpTouched"].items.size(), 3u);
+}
+
+TEST(SimDump, DefaultsAreANewGameAtLevelOneOnTheInitialWindow) {
+    Json j = dumpOf({"--sheet", kMissingSheet});
+    EXPECT_EQ(j["frame"].i(), 0);
+    EXPECT_EQ(j["difficulty"].i(), 2);
+    EXPECT_EQ(j["loadout"]["level"].i(), 0);
+    EXPECT_EQ(j["loadout"]["lives"].i(), 4);
+    EXPECT_EQ(j["loadout"]["energy"].i(), 9);
+    EXPECT_EQ(numbers(j["loadout"]["shotCount"]), (std::vector<int64_t>{2, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(j["play"]["introRunning"].i(), 1);
+    EXPECT_EQ(j["play"]["levelRunning"].i(), 0);
+    EXPECT_EQ(j["play"]["lossReason"].kind, Json::Null);
+    EXPECT_EQ(j["play"]["lossColour"].kind, Json::Null);
+    EXPECT_EQ(j["play"]["scoreText"].text, "000000");
+    EXPECT_EQ(j["play"]["livesText"].text, "4");
+    const Json& l = j["layout"];
+    EXPECT_EQ(l["margin"].i(), 12);
+    EXPECT_EQ(l["rows"].i(), 11);
+    EXPECT_EQ(l["remainder"].i(), 12);
+    EXPECT_EQ(l["visibleHeight"].i(), 364);
+    EXPECT_EQ(l["bufferHeight"].i(), 384);
+    EXPECT_EQ(l["fieldTop"].i(), 20);
+    EXPECT_EQ(l["panelLeft"].i(), 346);
+    EXPECT_EQ(l["panelWidth"].i(), 196);
+    EXPECT_EQ(l["clientWidth"].i(), 542);
+    EXPECT_EQ(l["clientHeight"].i(), 388);
+    EXPECT_EQ(numbers(l["colourRowTop"]), (std::vector<int64_t>{84, 124, 164, 204, 244, 284, 324}));
+    EXPECT_EQ(l["pauseBoxTop"].i(), 138);
+    for (const char* slots : {"shots", "objects", "powerUps", "backTexts"}) {
+        EXPECT_EQ(j[slots].kind, Json::Array) << slots;
+        EXPECT_TRUE(j[slots].items.empty()) << slots;
+    }
+}
+
+TEST(SimDump, ClientSizeSetsTheLayout) {
+    Json j = dumpOf({"--sheet", kMissingSheet, "--client", "600x200"});
+    EXPECT_EQ(j["layout"]["rows"].i(), 5);
+    EXPECT_EQ(j["layout"]["remainder"].i(), 16);
+    EXPECT_EQ(j["layout"]["visibleHeight"].i(), 176);
+    EXPECT_EQ(j["layout"]["panelWidth"].i(), 254);
+}
+
+struct GapCase {
+    int difficulty;
+    std::vector<int64_t> waveGap, powerUpGap;
+};
+
+std::ostream& operator<<(std::ostream& o, const GapCase& c) {
+    return o << "difficulty " << c.difficulty;
+}
+
+class SimLevelOneGaps : public testing::TestWithParam<GapCase> {};
+
+TEST_P(SimLevelOneGaps, AreScaledByDifficulty) {
+    const GapCase& c = GetParam();
+    Json j = dumpOf({"--sheet", kMissingSheet, "--difficulty", std::to_string(c.difficulty)});
+    EXPECT_EQ(j["difficulty"].i(), c.difficulty);
+    EXPECT_EQ(numbers(j["level"]["waveGap"]), c.waveGap);
+    EXPECT_EQ(numbers(j["level"]["powerUpGap"]), c.powerUpGap);
+    EXPECT_EQ(j["loadout"]["lives"].i(), 6 - c.difficulty);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grades, SimLevelOneGaps,
+                         testing::Values(GapCase{0, {35, 63}, {70, 150}},
+                                         GapCase{2, {25, 45}, {116, 250}},
+                                         GapCase{4, {15, 27}, {163, 350}}));
+
+TEST(SimDump, QuotaTextsComeOutInUtf8) {
+    Json j = dumpOf({"--sheet", kMissingSheet});
+    const Json& c = j["level"]["colours"];
+    EXPECT_EQ(c[0]["destroyText"].text, "mindestens 20");  // green
+    EXPECT_EQ(c[1]["missText"].text,
+              "h\xC3\xB6"
+              "chstens 20!");                               // yellow
+    EXPECT_EQ(c[4]["destroyText"].text, "beliebig viele");  // violet
+    EXPECT_EQ(c[0]["countTexts"][0].text, "0");
+    EXPECT_EQ(c[0]["countTexts"][1].text, "20");
+    EXPECT_EQ(c[0]["countTexts"][2].text, "");
+    EXPECT_EQ(c[0]["toDestroy"].i(), 20);
+    EXPECT_EQ(c[2]["share"].i(), 0);  // orange takes no part
+}
+
+TEST(SimDump, LevelOptionIsOneBased) {
+    Json j = dumpOf({"--sheet", kMissingSheet, "--level", "2"});
+    EXPECT_EQ(j["loadout"]["level"].i(), 1);
+    EXPECT_EQ(j["level"]["colours"][3]["destroyText"].text,
+              "h\xC3\xB6"
+              "chstens 30!");
+    Json last = dumpOf({"--sheet", kMissingSheet, "--level", "100"});
+    EXPECT_EQ(last["loadout"]["level"].i(), 99);
+    EXPECT_EQ(last["level"]["colours"][0]["destroyText"].text, "genau 30!!");
+}
+
+TEST(SimDump, CanGoToAFile) {
+    std::string path = tmpPath("dump.json");
+    std::remove(path.c_str());
+    RunResult r = runSim({"--sheet", kMissingSheet, "--dump", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    Json j;
+    EXPECT_TRUE(JsonParser(readText(path)).parse(j));
+    EXPECT_EQ(j["layout"]["visibleHeight"].i(), 364);
+}
+
+// ---- Arguments and scripts ------------------------------------------------------------------
+
+class SimBadArguments : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(SimBadArguments, ExitWithStatusTwoAndOneLine) {
+    std::vector<std::string> args = {"--sheet", kMissingSheet};
+    args.insert(args.end(), GetParam().begin(), GetParam().end());
+    RunResult r = runSim(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_FALSE(r.err.empty() || r.err.back() != '\n') << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+}
+
+using Args = std::vector<std::string>;
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimBadArguments,
+    testing::Values(Args{"--frobnicate"}, Args{"stray"}, Args{"--seed"}, Args{"--seed", "abc"},
+                    Args{"--seed", "-1"}, Args{"--seed", "4294967296"}, Args{"--level", "0"},
+                    Args{"--level", "101"}, Args{"--level", "1x"}, Args{"--level", ""},
+                    Args{"--difficulty", "5"}, Args{"--difficulty", "-1"}, Args{"--steps", "-1"},
+                    Args{"--steps", "1e3"}, Args{"--steps", "99999999999999999999"},
+                    Args{"--client", "542"}, Args{"--client", "0x388"}, Args{"--client", "542x0"},
+                    Args{"--client", "5000x388"}, Args{"--client", "542x388x2"},
+                    Args{"--client", "x"}, Args{"--until", "never"}, Args{"--until", "won\nlost"},
+                    Args{"--until"}, Args{"--dump"}, Args{"--png"}, Args{"--input"},
+                    Args{"--input", TOVRIN_TEST_TMP "/sim_cli_no_such_script.txt"},
+                    Args{"--input", TOVRIN_TEST_TMP}, Args{"--dump", "-", "--png", "-"}));
+
+TEST(SimArguments, HelpPrintsUsageAndSucceeds) {
+    RunResult r = runSim({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("--until won|lost|over"), std::string::npos);
+    EXPECT_NE(r.out.find("STEP KEY down|up"), std::string::npos);
+    EXPECT_TRUE(r.err.empty());
+}
+
+TEST(SimArguments, MissingSheetWarnsOnOneLineAndRuns) {
+    RunResult r = runSim({"--sheet", kMissingSheet, "--steps", "3", "--dump", "-"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find(kMissingSheet), std::string::npos) << r.err;
+    Json j;
+    EXPECT_TRUE(JsonParser(r.out).parse(j));
+}
+
+struct BadScript {
+    std::string text;
+    std::string expectInMessage;
+};
+
+std::ostream& operator<<(std::ostream& o, const BadScript& c) {
+    return o << '\'' << c.text << '\'';
+}
+
+class SimBadScript : public testing::TestWithParam<BadScript> {};
+
+TEST_P(SimBadScript, FailsNamingTheLine) {
+    std::string path =
+        scriptFile("# steer a bit\n0 left down\n\n" + GetParam().text + "\n9 left up\n");
+    RunResult r = runSim({"--sheet", kMissingSheet, "--input", path, "--steps", "10"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("line 4"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(GetParam().expectInMessage), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimBadScript,
+    testing::Values(BadScript{"3 jump down", "jump"}, BadScript{"3 left sideways", "sideways"},
+                    BadScript{"x left down", "x"}, BadScript{"-1 left down", "-1"},
+                    BadScript{"3 left", "line 4"}, BadScript{"3 left down now", "line 4"},
+                    BadScript{"3 LEFT down", "LEFT"}, BadScript{"3 7 down", "7"}));
+
+// ---- Steps and keys -------------------------------------------------------------------------
+
+TEST(SimScript, EscapeAtStepZeroSkipsTheIntro) {
+    std::string path = scriptFile("0 escape down\n");
+    Json j = dumpOf({"--sheet", kMissingSheet, "--input", path, "--steps", "1"});
+    EXPECT_EQ(j["play"]["introRunning"].i(), 0);
+    EXPECT_EQ(j["play"]["levelRunning"].i(), 1);
+    EXPECT_EQ(j["ship"]["x"].i(), 160);
+    EXPECT_EQ(j["ship"]["y"].i(), 41);
+
+    Json without = dumpOf({"--sheet", kMissingSheet, "--steps", "1"});
+    EXPECT_EQ(without["play"]["introRunning"].i(), 1);
+    EXPECT_EQ(without["play"]["levelRunning"].i(), 0);
+}
+
+TEST(SimScript, CommentsBlankLinesCrLfAndWeaponKeyUpsAreAccepted) {
+    std::string path = scriptFile(
+        "# hand over at once\r\n\r\n   0   escape\tdown   # skip\r\n0 2 up\r\n1 1 down\r\n");
+    Json j = dumpOf({"--sheet", kMissingSheet, "--input", path, "--steps", "2"});
+    EXPECT_EQ(j["play"]["levelRunning"].i(), 1);
+    EXPECT_EQ(j["loadout"]["weapon"].i(), 0);
+}
+
+struct SteerCase {
+    int steps;
+    int64_t x, xSpeed;
+};
+
+std::ostream& operator<<(std::ostream& o, const SteerCase& c) {
+    return o << c.steps << " steps";
+}
+
+class SimSteering : public testing::TestWithParam<SteerCase> {};
+
+// Left held for the steps 1 to 3 after the hand-over at step 0, released before step 4.
+TEST_P(SimSteering, LeftFromRestMovesTheShipByTheRules) {
+    std::string path = scriptFile("0 escape down\n1 escape up\n1 left down\n4 left up\n");
+    Json j = dumpOf(
+        {"--sheet", kMissingSheet, "--input", path, "--steps", std::to_string(GetParam().steps)});
+    EXPECT_EQ(j["ship"]["x"].i(), GetParam().x);
+    EXPECT_EQ(j["ship"]["xSpeed"].i(), GetParam().xSpeed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SimSteering,
+                         testing::Values(SteerCase{1, 160, 0},  // the key-down at 1 is not reached
+                                         SteerCase{2, 158, -1}, SteerCase{4, 148, -3},
+                                         SteerCase{7, 142, 0}, SteerCase{9, 142, 0}));
+
+TEST(SimScript, EventsForOneStepApplyInFileOrder) {
+    // Down then up at the same step leaves the key released; up then down leaves it held.
+    Json released = dumpOf({"--sheet", kMissingSheet, "--input",
+                            scriptFile("0 escape down\n1 left down\n1 left up\n"), "--steps", "3"});
+    EXPECT_EQ(released["ship"]["x"].i(), 160);
+    Json held = dumpOf({"--sheet", kMissingSheet, "--input",
+                        scriptFile("0 escape down\n1 left up\n1 left down\n"), "--steps", "3"});
+    EXPECT_EQ(held["ship"]["x"].i(), 154);
+}
+
+TEST(SimRun, SameSeedGivesTheSameDumpAndOtherSeedsDiffer) {
+    std::string path = scriptFile("0 escape down\n");
+    auto run = [&](const char* seed) {
+        RunResult r = runSim({"--sheet", kMissingSheet, "--input", path, "--steps", "600", "--seed",
+                              seed, "--dump", "-"});
+        EXPECT_EQ(r.status, 0);
+        return r.out;
+    };
+    const std::string a = run("1");
+    EXPECT_EQ(a, run("1"));
+    EXPECT_NE(a, run("2"));
+    EXPECT_NE(a, run("3"));
+}
+
+// ---- Stopping early -------------------------------------------------------------------------
+
+namespace {
+
+// With the intro skipped at step 0, the hand-over restarts `frame` at 0, so after n steps
+// `frame` is n: the dump tells how many steps ran.
+const char* const kSkipIntro = "0 escape down\n";
+
+struct UntilCase {
+    const char* until;
+    const char* flag;
+};
+
+std::ostream& operator<<(std::ostream& o, const UntilCase& c) {
+    return o << "--until " << c.until;
+}
+
+}  // namespace
+
+class SimUntilFlag : public testing::TestWithParam<UntilCase> {};
+
+// Level 1 left alone is lost once more than 20 yellow objects have been missed; it is over once
+// the field has emptied after that.
+TEST_P(SimUntilFlag, StopsAfterTheStepThatSetTheFlag) {
+    const std::string script = scriptFile(kSkipIntro);
+    Json stopped = dumpOf({"--sheet", kMissingSheet, "--input", script, "--steps", "20000",
+                           "--until", GetParam().until});
+    EXPECT_EQ(stopped["play"][GetParam().flag].i(), 1);
+    const int64_t ran = stopped["frame"].i();
+    ASSERT_GT(ran, 1);
+    ASSERT_LT(ran, 20000);
+    Json before =
+        dumpOf({"--sheet", kMissingSheet, "--input", script, "--steps", std::to_string(ran - 1)});
+    EXPECT_EQ(before["play"][GetParam().flag].i(), 0);
+    Json bounded = dumpOf({"--sheet", kMissingSheet, "--input", script, "--steps",
+                           std::to_string(ran - 1), "--until", GetParam().until});
+    EXPECT_EQ(bounded["frame"].i(), ran - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, SimUntilFlag,
+                         testing::Values(UntilCase{"lost", "levelLost"},
+                                         UntilCase{"over", "levelOver"}));
+
+TEST(SimUntil, ALevelLostByMissesNamesReasonAndColour) {
+    Json j = dumpOf({"--sheet", kMissingSheet, "--input", scriptFile(kSkipIntro), "--steps",
+                     "20000", "--until", "lost"});
+    EXPECT_EQ(j["play"]["lossReason"].text, "TooManyMissed");
+    EXPECT_EQ(j["play"]["lossColour"].i(), 1);  // yellow, the only colour with a miss limit
+    EXPECT_EQ(j["level"]["colours"][1]["maxMiss"].i(), -1);
+}
+
+namespace {
+
+// A small autopilot that wins level 1 through the command line alone: every few steps it reads
+// the dump, steers under the lowest green or yellow object still high enough to be shot, and
+// keeps tapping fire. Without a sheet nothing touches the ship, so only the quotas decide.
+class Autopilot {
+public:
+    explicit Autopilot(std::string seed) : seed_(std::move(seed)) {}
+
+    // Plays until the level is won, at most maxSteps; returns the script, empty if not won.
+    std::string playToWin(int64_t maxSteps) {
+        script_ = kSkipIntro;
+        int64_t planned = 1;
+        while (planned < maxSteps) {
+            Json j =
+                dumpOf({"--sheet", kMissingSheet, "--seed", seed_, "--input", scriptFile(script_),
+                        "--steps", std::to_string(planned), "--until", "won"});
+            if (j["play"]["levelWon"].i() == 1) return script_;
+            if (j["play"]["levelLost"].i() == 1) return "";
+            plan(j, planned, kChunk);
+            planned += kChunk;
+        }
+        return "";
+    }
+
+private:
+    static constexpr int64_t kChunk = 12;
+
+    static int64_t targetX(const Json& j) {
+        const int64_t shipY = j["ship"]["y"].i();
+        const Json* best = nullptr;
+        const Json* fallback = nullptr;
+        for (const Json& o : j["objects"].items) {
+            if (o["state"].i() != 1 || o["drawY"].i() < shipY + 70) continue;
+            if (fallback == nullptr || o["drawY"].i() < (*fallback)["drawY"].i()) fallback = &o;
+            if (o["colour"].i() > 1) continue;
+            if (best == nullptr || o["drawY"].i() < (*best)["drawY"].i()) best = &o;
+        }
+        if (best == nullptr) best = fallback;
+        return best == nullptr ? 160 : (*best)["x"].i() + 16;
+    }
+
+    void emit(int64_t step, const char* key, bool down) {
+        script_ += std::to_string(step) + " " + key + (down ? " down\n" : " up\n");
+    }
+
+    // Steers toward the target with the ship's own rules of speed, one decision per step.
+    void plan(const Json& j, int64_t from, int64_t count) {
+        int64_t x = j["ship"]["x"].i(), speed = j["ship"]["xSpeed"].i();
+        const int64_t target = targetX(j);
+        for (int64_t s = from; s < from + count; ++s) {
+            const int64_t wanted = std::clamp<int64_t>((target - x) / 8, -5, 5);
+            const bool right = speed < wanted || (speed == wanted && speed != 0);
+            const bool left = speed > wanted || (speed == wanted && speed != 0);
+            if (left != left_) emit(s, "left", left_ = left);
+            if (right != right_) emit(s, "right", right_ = right);
+            emit(s, "fire", s % 2 == 1);
+            speed = std::clamp<int64_t>(speed - left + right, -5, 5);
+            if (speed < 0 && !left) ++speed;
+            if (speed > 0 && !right) --speed;
+            x = std::clamp<int64_t>(x + 2 * speed, 18, 301);
+        }
+    }
+
+    std::string seed_;
+    std::string script_;
+    bool left_ = false, right_ = false;
+};
+
+}  // namespace
+
+TEST(SimUntil, WonStopsAfterTheWinningStep) {
+    const std::string script = Autopilot("1").playToWin(8000);
+    ASSERT_FALSE(script.empty()) << "the autopilot did not win level 1";
+    const std::string path = scriptFile(script);
+    Json won =
+        dumpOf({"--sheet", kMissingSheet, "--input", path, "--steps", "20000", "--until", "won"});
+    EXPECT_EQ(won["play"]["levelWon"].i(), 1);
+    EXPECT_EQ(won["play"]["levelLost"].i(), 0);
+    EXPECT_LE(won["level"]["colours"][0]["toDestroy"].i(), 0);
+    const int64_t ran = won["frame"].i();
+    Json before =
+        dumpOf({"--sheet", kMissingSheet, "--input", path, "--steps", std::to_string(ran - 1)});
+    EXPECT_EQ(before["play"]["levelWon"].i(), 0);
+    EXPECT_GT(before["level"]["colours"][0]["toDestroy"].i(), 0);
+}
+
+// ---- The picture ----------------------------------------------------------------------------
+
+namespace {
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+    std::string s = readText(path);
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+// The background strip's rows get one palette index each, 10 upward from its top row; the rest
+// of the sheet is transparent, so balls, texts and shadows leave the background as it is.
+uint8_t stripIndex(int32_t sheetY) {
+    return static_cast<uint8_t>(10 + sheetY - sheet::kBackgroundStrip.y);
+}
+
+// The colour the shared sheet fixture gives palette entry i (10..245).
+PaletteLike paletteColour(int32_t i) {
+    return {static_cast<uint8_t>(7 * i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i)};
+}
+
+std::string writeSheetFile(const std::string& name, const std::vector<uint8_t>& topDown) {
+    const std::vector<uint8_t> file = makeSheetBmp(kSheetWidth, kSheetHeight, topDown.data());
+    const std::string path = tmpPath(name);
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(out, nullptr);
+    if (out != nullptr) {
+        std::fwrite(file.data(), 1, file.size(), out);
+        std::fclose(out);
+    }
+    return path;
+}
+
+std::string writeStripSheet() {
+    std::vector<uint8_t> pixels(static_cast<size_t>(kSheetWidth) * kSheetHeight, 0);
+    const SheetRect s = sheet::kBackgroundStrip;
+    for (int32_t y = s.y; y < s.y + s.h; ++y)
+        for (int32_t x = s.x; x < s.x + s.w; ++x)
+            pixels[static_cast<size_t>(y) * kSheetWidth + x] = stripIndex(y);
+    return writeSheetFile("strip_sheet.dat", pixels);
+}
+
+// Sheet files are large; they go as soon as the test is done with them.
+struct RemovedAtEnd {
+    std::string path;
+    ~RemovedAtEnd() { std::remove(path.c_str()); }
+};
+
+bool pixelIs(const DecodedPng& d, int32_t x, int32_t row, PaletteLike c) {
+    const uint8_t* p = &d.rgb[3 * (static_cast<size_t>(row) * d.width + x)];
+    return p[0] == c.r && p[1] == c.g && p[2] == c.b;
+}
+
+}  // namespace
+
+struct PngSizeCase {
+    const char* client;
+    uint32_t height;
+};
+
+std::ostream& operator<<(std::ostream& o, const PngSizeCase& c) {
+    return o << c.client;
+}
+
+class SimPngSize : public testing::TestWithParam<PngSizeCase> {};
+
+TEST_P(SimPngSize, IsTheVisibleFieldEvenWithoutASheet) {
+    const std::string path = tmpPath("field.png");
+    std::remove(path.c_str());
+    RunResult r = runSim(
+        {"--sheet", kMissingSheet, "--client", GetParam().client, "--steps", "5", "--png", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<uint8_t> png = readBytes(path);
+    ASSERT_GE(png.size(), 33u);
+    const uint8_t h = static_cast<uint8_t>(GetParam().height), hHigh = GetParam().height >> 8;
+    const std::vector<uint8_t> head(png.begin(), png.begin() + 29);
+    EXPECT_EQ(head, (std::vector<uint8_t>{0x89, 'P', 'N',   'G', '\r', '\n', 0x1A, '\n', 0,    0,
+                                          0,    13,  'I',   'H', 'D',  'R',  0,    0,    0x01, 0x40,
+                                          0,    0,   hHigh, h,   8,    2,    0,    0,    0}));
+    DecodedPng d = decodeStoredPng(png);
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(d.width, 320u);
+    EXPECT_EQ(d.height, GetParam().height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, SimPngSize,
+                         testing::Values(PngSizeCase{"542x388", 364}, PngSizeCase{"600x200", 176},
+                                         PngSizeCase{"542x1000", 976}));
+
+struct PngScrollCase {
+    int steps;
+    int32_t scroll;  // of the last drawing
+};
+
+std::ostream& operator<<(std::ostream& o, const PngScrollCase& c) {
+    return o << c.steps << " steps";
+}
+
+class SimPngPixels : public testing::TestWithParam<PngScrollCase> {};
+
+// The background moves down one line per step; the picture must show the buffer lines of the
+// visible field, fieldTop and below, in the sheet's colours.
+TEST_P(SimPngPixels, ShowTheVisibleLinesThroughThePalette) {
+    const RemovedAtEnd sheetFile{writeStripSheet()};
+    const std::string& sheetPath = sheetFile.path;
+    const std::string path = tmpPath("field.png");
+    std::remove(path.c_str());
+    RunResult r =
+        runSim({"--sheet", sheetPath, "--steps", std::to_string(GetParam().steps), "--png", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    DecodedPng d = decodeStoredPng(readBytes(path));
+    ASSERT_TRUE(d.ok) << d.error;
+    ASSERT_EQ(d.width, 320u);
+    ASSERT_EQ(d.height, 364u);
+    const int32_t fieldTop = 20;
+    int bad = 0;
+    for (uint32_t row = 0; row < d.height && bad < 5; ++row) {
+        const int32_t line = fieldTop + static_cast<int32_t>(row);
+        const int32_t sheetY = sheet::backgroundTile(0, GetParam().scroll).y + line % 32;
+        const PaletteLike want = paletteColour(stripIndex(sheetY));
+        for (uint32_t x = 0; x < d.width; ++x) {
+            const uint8_t* p = &d.rgb[3 * (row * d.width + x)];
+            if (p[0] != want.r || p[1] != want.g || p[2] != want.b) {
+                ADD_FAILURE() << "row " << row << " x " << x << ": " << int{p[0]} << ","
+                              << int{p[1]} << "," << int{p[2]} << " instead of " << int{want.r}
+                              << "," << int{want.g} << "," << int{want.b};
+                ++bad;
+                break;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SimPngPixels,
+                         testing::Values(PngScrollCase{0, 0}, PngScrollCase{1, 0},
+                                         PngScrollCase{3, 2}));
+
+TEST(SimPng, CanGoToStandardOutput) {
+    RunResult r = runSim({"--sheet", kMissingSheet, "--png", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    DecodedPng d = decodeStoredPng(std::vector<uint8_t>(r.out.begin(), r.out.end()));
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(d.height, 364u);
+}
+
+TEST(SimPng, AnUnwritableFileFailsWithOneLine) {
+    RunResult r = runSim({"--sheet", kMissingSheet, "--png", TOVRIN_TEST_TMP "/no_dir/x.png"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no_dir/x.png"), std::string::npos) << r.err;
+}
+
+struct ShipCase {
+    const char* script;
+    int steps;
+};
+
+std::ostream& operator<<(std::ostream& o, const ShipCase& c) {
+    return o << c.steps << " steps of " << c.script;
+}
+
+class SimPngShip : public testing::TestWithParam<ShipCase> {};
+
+// With the shared synthetic sheet, the ship's tip rows (above its own shadow) must show in the
+// picture exactly where the dump puts the ship.
+TEST_P(SimPngShip, IsDrawnWhereTheDumpPutsIt) {
+    const RemovedAtEnd sheetFile{writeSheetFile("test_sheet.dat", testSheetPixels())};
+    const std::string& sheetPath = sheetFile.path;
+    const std::string path = tmpPath("ship.png");
+    std::remove(path.c_str());
+    RunResult r = runSim({"--sheet", sheetPath, "--input", scriptFile(GetParam().script), "--steps",
+                          std::to_string(GetParam().steps), "--png", path, "--dump", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json j;
+    ASSERT_TRUE(JsonParser(r.out).parse(j));
+    ASSERT_EQ(j["play"]["levelRunning"].i(), 1);
+    DecodedPng d = decodeStoredPng(readBytes(path));
+    ASSERT_TRUE(d.ok) << d.error;
+    const int32_t left = static_cast<int32_t>(j["ship"]["x"].i()) - 18;
+    const int32_t top = static_cast<int32_t>(j["layout"]["bufferHeight"].i() - j["ship"]["y"].i() -
+                                             j["layout"]["fieldTop"].i());
+    const PaletteLike ship = paletteColour(testsheet::kShip);
+    for (int32_t py = 0; py < 6; ++py)
+        for (int32_t px = 0; px < 37; ++px)
+            EXPECT_EQ(pixelIs(d, left + px, top + py, ship), testsheet::shipOpaque(px, py))
+                << "ship pixel " << px << "," << py << " at x " << j["ship"]["x"].i() << " y "
+                << j["ship"]["y"].i();
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, SimPngShip,
+                         testing::Values(ShipCase{"0 escape down\n", 1},
+                                         ShipCase{"0 escape down\n1 left down\n", 4},
+                                         ShipCase{"0 escape down\n1 up down\n1 right down\n", 6}));
