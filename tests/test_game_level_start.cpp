@@ -303,7 +303,7 @@ TEST_F(LevelStartTest, GivenRowsAreCopiedIntoTheActiveLevel) {
     for (const GivenRow& row : kGivenRows) {
         SCOPED_TRACE("level index " + std::to_string(row.index));
         const LevelDef& d = *row.def;
-        difficulty = 2;  // gaps unscaled
+        difficulty = 2;  // wave gaps unscaled, power-up gaps 5/3
         resetLoadout();
         ASSERT_EQ(startLevel(row.index), LevelStartResult::Started);
         const ActiveLevel& a = activeLevel;
@@ -325,12 +325,13 @@ TEST_F(LevelStartTest, GivenRowsAreCopiedIntoTheActiveLevel) {
             a.puDriftMax,     a.puGapMin,    a.puGapMax,         a.pauseColourA,   a.pauseColourB,
             a.backgroundTile, a.pauseFill,   a.panelTile};
         const int32_t want[] = {
-            d.scaleMin,       d.scaleMax,    d.fallMin,          d.fallMax,        d.driftMin,
-            d.driftMax,       d.waveGapMin,  d.waveGapMax,       d.groupSize,      d.groupPhase,
-            d.groupColours,   d.formationOn, d.formationSpacing, d.followerXScale, d.followerYScale,
-            d.puScaleMin,     d.puScaleMax,  d.puFallMin,        d.puFallMax,      d.puDriftMin,
-            d.puDriftMax,     d.puGapMin,    d.puGapMax,         d.pauseColourA,   d.pauseColourB,
-            d.backgroundTile, d.pauseFill,   d.panelTile};
+            d.scaleMin,         d.scaleMax,         d.fallMin,          d.fallMax,
+            d.driftMin,         d.driftMax,         d.waveGapMin,       d.waveGapMax,
+            d.groupSize,        d.groupPhase,       d.groupColours,     d.formationOn,
+            d.formationSpacing, d.followerXScale,   d.followerYScale,   d.puScaleMin,
+            d.puScaleMax,       d.puFallMin,        d.puFallMax,        d.puDriftMin,
+            d.puDriftMax,       d.puGapMin * 5 / 3, d.puGapMax * 5 / 3, d.pauseColourA,
+            d.pauseColourB,     d.backgroundTile,   d.pauseFill,        d.panelTile};
         expectSameArray(got, want, "field");
     }
 }

@@ -38,7 +38,7 @@ struct SkipCase {
 // Each press goes to the next phase in steps of 40 frames; in the last phase it starts play.
 constexpr SkipCase kSkipCases[] = {
     {0, 0, 120, 1},   {10, 0, 130, 1},  {95, 0, 135, 1},  {131, 1, 331, 2}, {300, 1, 340, 2},
-    {316, 2, 436, 3}, {331, 2, 411, 3}, {399, 2, 439, 3}, {410, 3, -1, 3},   {540, 3, -1, 3},
+    {316, 2, 436, 3}, {331, 2, 411, 3}, {399, 2, 439, 3}, {410, 3, -1, 3},  {540, 3, -1, 3},
 };
 
 TEST_F(OutcomeTest, FireKeyAdvancesTheIntroOnePhasePerPress) {
@@ -214,7 +214,8 @@ TEST_F(OutcomeTest, WinningExplodesObjectsAndRemovesFloatingPowerUps) {
 
 TEST_F(OutcomeTest, BrokenQuotaInTheWinningStepLosesTheLevel) {
     for (bool brokenFirst : {false, true}) {
-        SCOPED_TRACE(brokenFirst ? "broken quota in the lower slot" : "last minimum in the lower slot");
+        SCOPED_TRACE(brokenFirst ? "broken quota in the lower slot"
+                                 : "last minimum in the lower slot");
         ASSERT_EQ(startLevel(0), LevelStartResult::Started);
         playPastIntro();
         activeLevel.colours[Green].toDestroy = 1;
@@ -420,9 +421,9 @@ TEST_F(FinishTest, RetryGivesBackTheLoadoutAsTheLevelWasEntered) {
     endLevel(false, true);
     ShellLog::gameOverChoice = 1;
     finishLevel();
-    const std::vector<std::string> expected = {"setPause(1,0)", "showGameOver",
+    const std::vector<std::string> expected = {"setPause(1,0)",          "showGameOver",
                                                "enableGameMenuItems(1)", "openLevelMusic",
-                                               "repaintWindow", "setPause(0,1)"};
+                                               "repaintWindow",          "setPause(0,1)"};
     EXPECT_EQ(ShellLog::calls, expected);
     EXPECT_EQ(loadout.level, 0);
     EXPECT_EQ(loadout.score, 0);
@@ -442,8 +443,8 @@ TEST_F(FinishTest, BackToTheTitleOffersTheHighScoreAndStopsTheGame) {
     ShellLog::gameOverChoice = 2;
     finishLevel();
     const std::vector<std::string> expected = {
-        "setPause(1,0)",          "showGameOver",  "setPause(1,0)", "offerHighScore(700,0)",
-        "closeMusic",             "enableGameMenuItems(0)", "repaintWindow"};
+        "setPause(1,0)", "showGameOver",           "setPause(1,0)", "offerHighScore(700,0)",
+        "closeMusic",    "enableGameMenuItems(0)", "repaintWindow"};
     EXPECT_EQ(ShellLog::calls, expected);
     EXPECT_EQ(gameRunning, 0);
     EXPECT_EQ(loadout.score, 700);  // left as it was
@@ -467,7 +468,7 @@ TEST_F(FinishTest, WinningTheLastLevelCongratulatesAndEndsTheGame) {
     endLevel(true, false);
     finishLevel();
     const std::vector<std::string> expected = {
-        "setPause(1,0)", "showEnde", "offerHighScore(98765,99)", "closeMusic",
+        "setPause(1,0)",          "showEnde",     "offerHighScore(98765,99)", "closeMusic",
         "enableGameMenuItems(0)", "repaintWindow"};
     EXPECT_EQ(ShellLog::calls, expected);
     EXPECT_EQ(gameRunning, 0);
@@ -530,6 +531,7 @@ TEST_F(OutcomeTouchTest, LastShipLostInTheWinningStepLosesTheLevel) {
     EXPECT_EQ(play.levelLost, 1);
     EXPECT_EQ(play.lossReason.kind, LossKind::NoLivesLeft);
     EXPECT_EQ(ship.dying, 1);
+    EXPECT_EQ(ShellLog::calls.front(), "playEffect(6)");  // the damage check comes last
 
     play.levelOver = 1;
     ShellLog::calls.clear();

@@ -349,6 +349,7 @@ constexpr DamageCase kDamageCases[] = {
     {"protected", 5, 2, 10, 1, 5, SfxNone, 10, 0, 0, 0},
     {"untouched", 5, 2, 0, 0, 5, SfxNone, 0, 0, 0, 0},
     {"destroyed", 1, 2, 0, 1, 0, SfxShipDestroyed, 0, 0, 1, 0},
+    {"destroyed, one spare left", 1, 1, 0, 1, 0, SfxShipDestroyed, 0, 0, 1, 0},
     {"last ship", 1, 0, 0, 1, 0, SfxShipDestroyed, 0, 0, 1, 1},
 };
 
@@ -399,6 +400,7 @@ TEST_F(ShipTest, WreckRisesOutAndReplacementArrivesAfterTwentyThreeSteps) {
     ship.y = 41;
     ship.dying = 1;
     ship.wreckFrame = 0;
+    ship.collectWhileProtected = 1;  // left from an earlier hit
 
     int wreckSteps = 0;
     while (ship.wreckFrame >= 0) {
@@ -461,76 +463,29 @@ struct WeaponLossCase {
 };
 
 constexpr WeaponLossCase kWeaponLossCases[] = {
+    // clang-format off
+    // shots, autofire, selected before; shots, autofire, selected after
     {"top weapon selected",
-     {2, 3, 0, 2, 0, 0},
-     {0, 0, 0, 1, 0, 0},
-     3,
-     {2, 3, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0, 0},
-     1},
+     {2, 3, 0, 2, 0, 0}, {0, 0, 0, 1, 0, 0}, 3,  {2, 3, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, 1},
     {"another weapon selected",
-     {2, 3, 0, 2, 0, 0},
-     {0, 1, 0, 0, 0, 0},
-     1,
-     {2, 3, 0, 0, 0, 0},
-     {0, 1, 0, 0, 0, 0},
-     1},
+     {2, 3, 0, 2, 0, 0}, {0, 1, 0, 0, 0, 0}, 1,  {2, 3, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}, 1},
     {"selection falls to weapon 0",
-     {2, 0, 0, 0, 4, 0},
-     {0, 0, 0, 0, 1, 0},
-     4,
-     {2, 0, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0, 0},
-     0},
+     {2, 0, 0, 0, 4, 0}, {0, 0, 0, 0, 1, 0}, 4,  {2, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, 0},
     {"only one weapon goes",
-     {2, 2, 2, 0, 0, 0},
-     {1, 1, 1, 0, 0, 0},
-     0,
-     {2, 2, 0, 0, 0, 0},
-     {1, 1, 0, 0, 0, 0},
-     0},
+     {2, 2, 2, 0, 0, 0}, {1, 1, 1, 0, 0, 0}, 0,  {2, 2, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}, 0},
     {"weapon 0 with 5",
-     {5, 0, 0, 0, 0, 0},
-     {1, 0, 0, 0, 0, 0},
-     0,
-     {3, 0, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0, 0},
-     0},
+     {5, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, 0,  {3, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, 0},
     {"weapon 0 with 4",
-     {4, 0, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0, 0},
-     0,
-     {2, 0, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0, 0},
-     0},
+     {4, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, 0,  {2, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, 0},
     {"weapon 0 with 3",
-     {3, 0, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0, 0},
-     0,
-     {2, 0, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0, 0},
-     0},
+     {3, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, 0,  {2, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, 0},
     {"weapon 0 with 2",
-     {2, 0, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0, 0},
-     0,
-     {1, 0, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0, 0},
-     0},
+     {2, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, 0,  {1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, 0},
     {"weapon 0 with 1",
-     {1, 0, 0, 0, 0, 0},
-     {1, 0, 0, 0, 0, 0},
-     0,
-     {1, 0, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0, 0},
-     0},
+     {1, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, 0,  {1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, 0},
     {"weapon 0 cheated away",
-     {0, 0, 3, 0, 0, 0},
-     {0, 0, 0, 0, 0, 0},
-     2,
-     {0, 0, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0, 0},
-     0},
+     {0, 0, 3, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, 2,  {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, 0},
+    // clang-format on
 };
 
 TEST_F(ShipTest, LosingALifeTakesTheTopWeapon) {
@@ -629,6 +584,36 @@ TEST_F(ShipTest, LossTakesTheRisingReplacementAway) {
     wreckAndReplacement();
     EXPECT_EQ(play.levelOver, 1);
     EXPECT_EQ(loadout.lives, 6 - 2);  // no life is taken
+}
+
+// ---- The step as a whole -----------------------------------------------------------------
+
+TEST_F(ShipTest, StepPlaysOnlyTheLastSoundAndRedrawsWhatChanged) {
+    gameShell.pollJoystick = [] { ShellLog::add("pollJoystick"); };
+    loadout.shotCount[0] = 3;
+    keyState.fire = 1;                 // a shot goes off first ...
+    placeObject(2, Violet, 100, 208);  // ... then this object is hit
+    placeShot(1, 0, 116, 200);
+    play.loadoutDirty = 1;  // as after a weapon key
+    gameStep();
+    const std::vector<std::string> first = {"pollJoystick", "playEffect(5)", "updateColourRows(16)",
+                                            "drawWeaponPanel"};
+    EXPECT_EQ(ShellLog::calls, first);
+    EXPECT_EQ(play.loadoutDirty, 0);
+
+    ShellLog::calls.clear();
+    gameStep();
+    EXPECT_EQ(ShellLog::calls, std::vector<std::string>{"pollJoystick"});
+    EXPECT_EQ(play.dirtyColours, 0);
+}
+
+TEST_F(ShipTest, FrameAndScrollAdvanceEveryStep) {
+    ASSERT_EQ(startLevel(0), LevelStartResult::Started);
+    for (int i = 1; i <= 40; ++i) {
+        gameStep();  // intro steps count as well
+        EXPECT_EQ(play.frame, i);
+        EXPECT_EQ(play.scroll, i % 32);
+    }
 }
 
 // ---- Touches in a full step (the test sheet's discs and ship) -------------------------------

@@ -1,0 +1,3 @@
+#include "assetgen/assetgen.h"
+
+bool writeIcon(const std::string&) { return true; }

@@ -1,0 +1,3 @@
+#include "assetgen/assetgen.h"
+
+bool writeMusic(const std::string&) { return true; }

@@ -1,0 +1,3 @@
+#include "assetgen/sheet_canvas.h"
+
+void drawSpriteArt() {}

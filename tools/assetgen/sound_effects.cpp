@@ -1,0 +1,3 @@
+#include "assetgen/assetgen.h"
+
+bool writeSoundEffects(const std::string&) { return true; }
