@@ -47,9 +47,9 @@ int main(int argc, char** argv) {
     }
     const std::vector<uint8_t> base = validSheet();
     std::mt19937 rng(12345);
-    const uint32_t interesting[] = {0,          1,          8,          255,        256,
-                                    1023,       1024,       1078,       1279,       1280,
-                                    0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0x10000,    0x40000001};
+    const uint32_t interesting[] = {0,          1,          8,          255,     256,
+                                    1023,       1024,       1078,       1279,    1280,
+                                    0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0x10000, 0x40000001};
     std::vector<uint8_t> b;
     for (int round = 0; round < 400; ++round) {
         b = base;

@@ -37,6 +37,13 @@ protected:
         std::memset(objects, 0, sizeof objects);
         play.objectCount = 0;
     }
+
+    // Free slots keep whatever their last object left in them.
+    static void freeSlotsWithLeftovers() {
+        std::memset(objects, 0x5A, sizeof objects);
+        for (ObjectSlot& o : objects) o.state = 0;
+        play.objectCount = 0;
+    }
 };
 
 // ---- Path position -----------------------------------------------------------------------
@@ -247,7 +254,7 @@ TEST_F(ObjectsTest, LeaderStartsAboveTheFieldWithinItsLimits) {
     for (int32_t scale : {1, 4, 9}) {
         for (int wave = 0; wave < 20; ++wave) {
             SCOPED_TRACE("scale " + std::to_string(scale));
-            clearObjects();
+            freeSlotsWithLeftovers();
             waveOf(0, 1, scale);
             startWaveIfDue();
             const ObjectSlot& o = objects[0];
@@ -298,7 +305,7 @@ TEST_F(ObjectsTest, WaveMembersFollowTheLeaderAlongThePath) {
     for (const GroupCase& c : kGroupCases) {
         for (int wave = 0; wave < 10; ++wave) {
             SCOPED_TRACE(c.name);
-            clearObjects();
+            freeSlotsWithLeftovers();
             waveOf(c.type, c.size, 3);
             activeLevel.groupPhase = c.phase;
             activeLevel.followerXScale = c.followerX;

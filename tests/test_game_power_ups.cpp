@@ -331,7 +331,9 @@ TEST_F(NewPowerUpTest, PowerUpStartsAboveTheFieldWhenDue) {
     const int32_t H = fieldHeight();
     std::set<int32_t> xSigns, scaleSigns;
     for (int round = 0; round < 40; ++round) {
-        clearPowerUps();
+        std::memset(powerUps, 0x5A, sizeof powerUps);  // leftovers of earlier power-ups
+        for (PowerUpSlot& p : powerUps) p.state = 0;
+        play.powerUpCount = 0;
         play.nextPowerUp = 500;
         startPowerUpIfDue();
         const PowerUpSlot& p = powerUps[0];

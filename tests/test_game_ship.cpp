@@ -413,8 +413,8 @@ TEST_F(ShipTest, WreckRisesOutAndReplacementArrivesAfterTwentyThreeSteps) {
         }
         ASSERT_LT(wreckSteps, 100);
     }
-    EXPECT_EQ(41 + 8 * wreckSteps, 417);  // the first position above H + 50
-    EXPECT_GT(417, H + 50);
+    ASSERT_EQ(H + 50, 414);
+    EXPECT_EQ(wreckSteps, 47);  // 41 + 8 x 47 = 417 is the first height above H + 50
     EXPECT_EQ(ship.x, 160);
     EXPECT_EQ(ship.y, -4);
 

@@ -8,15 +8,25 @@ JoystickState joystickState{};
 
 void gameKeyDown(GameKey key) {
     switch (key) {
-        case GameKey::Up: keyState.up = 1; break;
-        case GameKey::Down: keyState.down = 1; break;
-        case GameKey::Left: keyState.left = 1; break;
-        case GameKey::Right: keyState.right = 1; break;
+        case GameKey::Up:
+            keyState.up = 1;
+            break;
+        case GameKey::Down:
+            keyState.down = 1;
+            break;
+        case GameKey::Left:
+            keyState.left = 1;
+            break;
+        case GameKey::Right:
+            keyState.right = 1;
+            break;
         case GameKey::Fire:
             keyState.fire = 1;
             keyState.fireRepeat = 0;
             break;
-        case GameKey::Escape: keyState.escape = 1; break;
+        case GameKey::Escape:
+            keyState.escape = 1;
+            break;
         default: {
             int k = static_cast<int>(key) - static_cast<int>(GameKey::Weapon1);
             if (loadout.shotCount[k] != 0 && loadout.weapon != k) {
@@ -30,13 +40,26 @@ void gameKeyDown(GameKey key) {
 
 void gameKeyUp(GameKey key) {
     switch (key) {
-        case GameKey::Up: keyState.up = 0; break;
-        case GameKey::Down: keyState.down = 0; break;
-        case GameKey::Left: keyState.left = 0; break;
-        case GameKey::Right: keyState.right = 0; break;
-        case GameKey::Fire: keyState.fire = 0; break;
-        case GameKey::Escape: keyState.escape = 0; break;
-        default: break;
+        case GameKey::Up:
+            keyState.up = 0;
+            break;
+        case GameKey::Down:
+            keyState.down = 0;
+            break;
+        case GameKey::Left:
+            keyState.left = 0;
+            break;
+        case GameKey::Right:
+            keyState.right = 0;
+            break;
+        case GameKey::Fire:
+            keyState.fire = 0;
+            break;
+        case GameKey::Escape:
+            keyState.escape = 0;
+            break;
+        default:
+            break;
     }
 }
 

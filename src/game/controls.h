@@ -21,7 +21,20 @@ extern KeyState keyState;
 extern JoystickState joystickState;
 
 // The game's own keys, after the window has mapped its key codes onto them.
-enum class GameKey { Up, Down, Left, Right, Fire, Escape, Weapon1, Weapon2, Weapon3, Weapon4, Weapon5, Weapon6 };
+enum class GameKey {
+    Up,
+    Down,
+    Left,
+    Right,
+    Fire,
+    Escape,
+    Weapon1,
+    Weapon2,
+    Weapon3,
+    Weapon4,
+    Weapon5,
+    Weapon6
+};
 
 // What a key-down and a key-up do to the flags while the game is not paused. A weapon key selects
 // an owned weapon other than the current one and marks the weapon panel for redrawing.

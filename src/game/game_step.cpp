@@ -21,9 +21,13 @@ constexpr int32_t kSideBulletRight[11] = {13, 15, 16, 17, 17, 17, 15, 14, 12, 10
 
 constexpr int32_t kProtectionAfterHit = 53;
 
-int32_t fieldHeight() { return screenLayout.visibleHeight; }
+int32_t fieldHeight() {
+    return screenLayout.visibleHeight;
+}
 
-bool anySlotInUse() { return play.shotsInFlight > 0 || play.objectCount > 0 || play.powerUpCount > 0; }
+bool anySlotInUse() {
+    return play.shotsInFlight > 0 || play.objectCount > 0 || play.powerUpCount > 0;
+}
 
 // One axis of steering: holding gains a unit per step, letting go loses one.
 void steerAxis(int32_t& speed, bool minusHeld, bool plusHeld) {

@@ -16,7 +16,9 @@ constexpr int32_t kPhaseStart[4] = {0, 96, 316, 400};
 constexpr int32_t kFlyInStart = 531;
 constexpr int32_t kHandOver = 553;
 
-bool anySlotInUse() { return play.shotsInFlight > 0 || play.objectCount > 0 || play.powerUpCount > 0; }
+bool anySlotInUse() {
+    return play.shotsInFlight > 0 || play.objectCount > 0 || play.powerUpCount > 0;
+}
 
 void pauseClock(int32_t pause, int32_t indicator) {
     if (gameShell.setPause) gameShell.setPause(pause, indicator);
@@ -122,7 +124,8 @@ void finishLevel() {
 
     if (!play.levelOver) return;
     pauseClock(1, 0);
-    if (play.levelWon && loadout.level + 1 >= kLevelCount && gameShell.showEnde) gameShell.showEnde();
+    if (play.levelWon && loadout.level + 1 >= kLevelCount && gameShell.showEnde)
+        gameShell.showEnde();
     if (gameShell.offerHighScore) gameShell.offerHighScore(loadout.score, loadout.level);
     stopGame();
     repaint();

@@ -62,10 +62,18 @@ void renewCountText(ColourQuota& q, CountText which) {
     int32_t value = 0;
     bool shown = false;
     switch (which) {
-        case CountDestroyed: value = q.destroyed, shown = true; break;
-        case CountToDestroy: value = q.toDestroy, shown = value > 0; break;
-        case CountMaxDestroy: value = q.maxDestroy, shown = value >= 0; break;
-        case CountMaxMiss: value = q.maxMiss, shown = value >= 0; break;
+        case CountDestroyed:
+            value = q.destroyed, shown = true;
+            break;
+        case CountToDestroy:
+            value = q.toDestroy, shown = value > 0;
+            break;
+        case CountMaxDestroy:
+            value = q.maxDestroy, shown = value >= 0;
+            break;
+        case CountMaxMiss:
+            value = q.maxMiss, shown = value >= 0;
+            break;
     }
     if (shown)
         format(text, "%ld", value);

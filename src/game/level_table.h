@@ -10,11 +10,11 @@ enum ObjectColour : int32_t { Green, Yellow, Orange, Red, Violet, Blue, Cyan };
 
 // One level's fixed definition: 88 signed 32-bit values in this order.
 struct LevelDef {
-    int32_t share[kColourCount];             // cumulative per mille; 0 = colour absent
+    int32_t share[kColourCount];              // cumulative per mille; 0 = colour absent
     int32_t powerUpShare[kPowerUpKindCount];  // cumulative per mille over PowerUpKind
-    int32_t minDestroy[kColourCount];        // < 1 = no minimum
-    int32_t maxDestroy[kColourCount];        // < 0 = unlimited, 0 = none
-    int32_t maxMiss[kColourCount];           // < 0 = unlimited, 0 = none
+    int32_t minDestroy[kColourCount];         // < 1 = no minimum
+    int32_t maxDestroy[kColourCount];         // < 0 = unlimited, 0 = none
+    int32_t maxMiss[kColourCount];            // < 0 = unlimited, 0 = none
     int32_t objectTypes[10];
     int32_t powerUpTypes[5];
     int32_t scaleMin, scaleMax;

@@ -58,8 +58,12 @@ int32_t valueIn(int32_t a, int32_t b) {
     return a + gameRand() % span;
 }
 
-void objectPathPosition(ObjectSlot& s) { pathPosition(s); }
-void powerUpPathPosition(PowerUpSlot& s) { pathPosition(s); }
+void objectPathPosition(ObjectSlot& s) {
+    pathPosition(s);
+}
+void powerUpPathPosition(PowerUpSlot& s) {
+    pathPosition(s);
+}
 
 void moveObjects() {
     for (ObjectSlot& o : objects) {

@@ -22,8 +22,12 @@ int32_t drawKind() {
     return 0;
 }
 
-int32_t familyFirst(int32_t w) { return w - w % 3; }
-int32_t familyLast(int32_t w) { return familyFirst(w) + 2; }
+int32_t familyFirst(int32_t w) {
+    return w - w % 3;
+}
+int32_t familyLast(int32_t w) {
+    return familyFirst(w) + 2;
+}
 
 // From the selected weapon up to the end of its family, the highest-numbered one with shots.
 int32_t topOfFamily(int32_t w) {
@@ -66,8 +70,12 @@ void applyPowerUp(int32_t kind) {
     int32_t& w = loadout.weapon;
     if (w < 0 || w >= kWeaponCount) w = 0;
     switch (kind) {
-        case SingleGun: resetFamily(0); break;
-        case DoubleGun: resetFamily(3); break;
+        case SingleGun:
+            resetFamily(0);
+            break;
+        case DoubleGun:
+            resetFamily(3);
+            break;
         case WeaponDown: {
             const int32_t w0 = w;
             w = topOfFamily(w);
@@ -101,12 +109,16 @@ void applyPowerUp(int32_t kind) {
                 play.loadoutDirty = 1;
             }
             break;
-        case EnergyBoost: loadout.energy = std::min(9, loadout.energy + 3); break;
+        case EnergyBoost:
+            loadout.energy = std::min(9, loadout.energy + 3);
+            break;
         case ExtraLife:
             loadout.lives = std::min(9, loadout.lives + 1);
             renewLivesText();
             break;
-        case RangeUp: loadout.rangeTarget = std::min(288, loadout.rangeTarget + 32); break;
+        case RangeUp:
+            loadout.rangeTarget = std::min(288, loadout.rangeTarget + 32);
+            break;
         case Shield:
             ship.protection = 400;
             ship.collectWhileProtected = 1;
@@ -115,8 +127,11 @@ void applyPowerUp(int32_t kind) {
             loadout.autofire[w] = 1 - loadout.autofire[w];
             play.loadoutDirty = 1;
             break;
-        case Bomb: bomb(); break;
-        default: break;
+        case Bomb:
+            bomb();
+            break;
+        default:
+            break;
     }
 }
 

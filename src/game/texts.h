@@ -22,14 +22,22 @@ constexpr std::size_t cp1252Length(const char* utf8) {
 constexpr char cp1252Byte(unsigned cp) {
     if (cp < 0x100) return static_cast<char>(cp);
     switch (cp) {
-        case 0x20AC: return static_cast<char>(0x80);  // euro sign
-        case 0x201E: return static_cast<char>(0x84);  // low double quote
-        case 0x2026: return static_cast<char>(0x85);  // ellipsis
-        case 0x2013: return static_cast<char>(0x96);  // en dash
-        case 0x2014: return static_cast<char>(0x97);  // em dash
-        case 0x201C: return static_cast<char>(0x93);  // left double quote
-        case 0x201D: return static_cast<char>(0x94);  // right double quote
-        default: return '?';
+        case 0x20AC:
+            return static_cast<char>(0x80);  // euro sign
+        case 0x201E:
+            return static_cast<char>(0x84);  // low double quote
+        case 0x2026:
+            return static_cast<char>(0x85);  // ellipsis
+        case 0x2013:
+            return static_cast<char>(0x96);  // en dash
+        case 0x2014:
+            return static_cast<char>(0x97);  // em dash
+        case 0x201C:
+            return static_cast<char>(0x93);  // left double quote
+        case 0x201D:
+            return static_cast<char>(0x94);  // right double quote
+        default:
+            return '?';
     }
 }
 

@@ -18,5 +18,6 @@ void rebuildBackBuffer();
 
 // The byte at buffer position (x, y), y counted from the top line.
 inline uint8_t* bufferPixel(int32_t x, int32_t y) {
-    return &backBuffer.pixels[static_cast<std::size_t>(backBuffer.height - 1 - y) * kBufferWidth + x];
+    return &backBuffer
+                .pixels[static_cast<std::size_t>(backBuffer.height - 1 - y) * kBufferWidth + x];
 }
