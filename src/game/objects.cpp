@@ -3,6 +3,7 @@
 
 #include "game/game_step.h"
 #include "game/level_start.h"
+#include "game/path_motion.h"
 #include "game/play_state.h"
 #include "game/random.h"
 #include "gfx/screen_layout.h"
@@ -25,20 +26,6 @@ int32_t drawColour() {
     for (int32_t c = 0; c < kColourCount; ++c)
         if (activeLevel.colours[c].share > r) return c;
     return 0;
-}
-
-template <typename Slot>
-void pathPosition(Slot& s) {
-    const ObjectType& t = objectTypes[s.type];
-    const int32_t n = t.keyCount;
-    const int32_t k = s.key;
-    const int32_t k1 = (k + 1) % n;
-    int32_t d = t.keyTime[k] * s.timeScale;
-    if (d < 1) d = 1;
-    const int32_t x0 = t.pathX[k] * s.xScale, x1 = t.pathX[k1] * s.xScale;
-    const int32_t y0 = t.pathY[k] * s.yScale, y1 = t.pathY[k1] * s.yScale;
-    s.drawX = x0 + s.x + ((x1 - x0) * s.tick) / d;
-    s.drawY = y0 + s.y + ((y1 - y0) * s.tick) / d;
 }
 
 }  // namespace
@@ -68,22 +55,9 @@ void powerUpPathPosition(PowerUpSlot& s) {
 void moveObjects() {
     for (ObjectSlot& o : objects) {
         if (o.state == 0) continue;
-        const ObjectType& t = objectTypes[o.type];
-        if (++o.tick >= t.keyTime[o.key] * o.timeScale) {
-            o.tick = 0;
-            o.key = (o.key + 1) % t.keyCount;
-        }
+        advancePathKey(o);
         o.spin = (o.spin + 1) % 40;
-        o.x += o.xSpeed;
-        if (o.x > o.xMax && o.xSpeed > 0) {
-            o.x = 2 * o.xMax - o.x;
-            o.xSpeed = -o.xSpeed;
-        } else if (o.x < o.xMin && o.xSpeed < 0) {
-            o.x = 2 * o.xMin - o.x;
-            o.xSpeed = -o.xSpeed;
-        }
-        o.y -= o.fallSpeed;
-        if (o.y + 16 * std::abs(o.yScale) < 0) {
+        if (!driftAndFall(o)) {
             if (o.state == 1) objectMissed(o);
             o.state = 0;
             --play.objectCount;

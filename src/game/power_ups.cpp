@@ -5,6 +5,7 @@
 #include "game/game_step.h"
 #include "game/level_start.h"
 #include "game/loadout.h"
+#include "game/path_motion.h"
 #include "game/play_state.h"
 #include "game/random.h"
 #include "gfx/screen_layout.h"
@@ -146,27 +147,14 @@ void movePowerUps() {
             }
             continue;
         }
-        const ObjectType& t = objectTypes[p.type];
-        if (++p.tick >= t.keyTime[p.key] * p.timeScale) {
-            p.tick = 0;
-            p.key = (p.key + 1) % t.keyCount;
-        }
+        advancePathKey(p);
         p.spin = (p.spin + 1) % 10;
-        p.x += p.xSpeed;
-        if (p.x > p.xMax && p.xSpeed > 0) {
-            p.x = 2 * p.xMax - p.x;
-            p.xSpeed = -p.xSpeed;
-        } else if (p.x < p.xMin && p.xSpeed < 0) {
-            p.x = 2 * p.xMin - p.x;
-            p.xSpeed = -p.xSpeed;
-        }
-        p.y -= p.fallSpeed;
-        if (p.y + 16 * std::abs(p.yScale) < 0) {
+        if (!driftAndFall(p)) {
             p.state = 0;
             --play.powerUpCount;
             continue;
         }
-        powerUpPathPosition(p);
+        pathPosition(p);
         if (bulletTest(p.drawX, p.drawY)) {
             p.state = kBurstStart;
             play.pendingEffect = SfxPowerUpShot;
