@@ -114,3 +114,41 @@ TEST(PngWriter, ReportsAFileThatCannotBeCreated) {
     std::vector<uint8_t> rgb = patternImage(2, 2);
     EXPECT_FALSE(writePngRgb(TOVRIN_TEST_TMP "/no_such_dir/x.png", rgb.data(), 2, 2));
 }
+
+// The strict reader knows RGB only. An RGBA row of 3k pixels has exactly the bytes of an RGB row
+// of 4k pixels, so relabelling the header (and fixing its CRC) lets it check every other byte.
+std::vector<uint8_t> relabelRgbaAsRgb(std::vector<uint8_t> png) {
+    if (png.size() < 33) return {};
+    uint8_t* ihdr = &png[16];  // after the signature, the length and the type
+    const uint32_t width = readBigEndian32(ihdr);
+    if (ihdr[8] != 8 || ihdr[9] != 6 || width % 3 != 0) return {};
+    const uint32_t rgbWidth = width / 3 * 4;
+    for (int k = 0; k < 4; ++k) ihdr[k] = static_cast<uint8_t>(rgbWidth >> (24 - 8 * k));
+    ihdr[9] = 2;
+    const uint32_t crc = referenceCrc32(&png[12], 17);
+    for (int k = 0; k < 4; ++k) png[29 + k] = static_cast<uint8_t>(crc >> (24 - 8 * k));
+    return png;
+}
+
+TEST(PngWriterRgba, StoresFourBytesAPixelUnderColourTypeSix) {
+    // 300 x 60 crosses a stored-block boundary in the middle of a row.
+    for (auto [w, h] : {std::pair{3, 2}, {300, 60}}) {
+        std::vector<uint8_t> rgba = patternImage(w * 4, h);
+        rgba.resize(static_cast<size_t>(w) * h * 4);
+        DecodedPng d = decodeStoredPng(relabelRgbaAsRgb(encodePngRgba(rgba.data(), w, h)));
+        ASSERT_TRUE(d.ok) << w << "x" << h << ": " << d.error;
+        EXPECT_EQ(d.height, static_cast<uint32_t>(h));
+        EXPECT_EQ(d.rgb, rgba) << w << "x" << h;
+    }
+}
+
+TEST(PngWriterRgba, WritesTheEncodedBytesAndRefusesBadSizes) {
+    const std::string path = TOVRIN_TEST_TMP "/png_writer_rgba.png";
+    std::vector<uint8_t> rgba = patternImage(16, 16);
+    std::remove(path.c_str());
+    ASSERT_TRUE(writePngRgba(path.c_str(), rgba.data(), 12, 16));
+    EXPECT_EQ(readFile(path), encodePngRgba(rgba.data(), 12, 16));
+    EXPECT_TRUE(encodePngRgba(rgba.data(), 0, 4).empty());
+    EXPECT_TRUE(encodePngRgba(nullptr, 4, 4).empty());
+    EXPECT_FALSE(writePngRgba(TOVRIN_TEST_TMP "/no_such_dir/x.png", rgba.data(), 2, 2));
+}

@@ -66,10 +66,14 @@ uint32_t zlibAdler32(const uint8_t* data, size_t size, uint32_t adler) {
     return (b << 16) | a;
 }
 
-std::vector<uint8_t> encodePngRgb(const uint8_t* rgb, int32_t width, int32_t height) {
+namespace {
+
+// Both colour types share everything but the bytes per pixel and the IHDR colour type.
+std::vector<uint8_t> encodePng(const uint8_t* pixels, int32_t width, int32_t height, int channels,
+                               uint8_t colourType) {
     std::vector<uint8_t> out;
-    if (rgb == nullptr || width <= 0 || height <= 0) return out;
-    const uint64_t rowBytes = 1 + 3 * static_cast<uint64_t>(width);  // filter byte + pixels
+    if (pixels == nullptr || width <= 0 || height <= 0) return out;
+    const uint64_t rowBytes = 1 + channels * static_cast<uint64_t>(width);  // filter byte + pixels
     const uint64_t rawBytes = rowBytes * static_cast<uint64_t>(height);
     const uint64_t blocks = (rawBytes + kStoredBlockMax - 1) / kStoredBlockMax;
     if (rawBytes + 5 * blocks + 6 > kMaxRawBytes) return out;
@@ -83,8 +87,8 @@ std::vector<uint8_t> encodePngRgb(const uint8_t* rgb, int32_t width, int32_t hei
         header[k] = static_cast<uint8_t>(static_cast<uint32_t>(width) >> (24 - 8 * k));
         header[4 + k] = static_cast<uint8_t>(static_cast<uint32_t>(height) >> (24 - 8 * k));
     }
-    header[8] = 8;   // bits per sample
-    header[9] = 2;   // truecolour
+    header[8] = 8;  // bits per sample
+    header[9] = colourType;
     header[10] = 0;  // deflate
     header[11] = 0;  // adaptive filtering (every row uses filter 0, none)
     header[12] = 0;  // no interlace
@@ -122,7 +126,7 @@ std::vector<uint8_t> encodePngRgb(const uint8_t* rgb, int32_t width, int32_t hei
             }
             const uint64_t rowLeft = rowBytes - inRow;
             const size_t take = rowLeft < need ? static_cast<size_t>(rowLeft) : need;
-            const uint8_t* src = rgb + static_cast<size_t>(row) * (rowBytes - 1) + (inRow - 1);
+            const uint8_t* src = pixels + static_cast<size_t>(row) * (rowBytes - 1) + (inRow - 1);
             out.insert(out.end(), src, src + take);
             need -= take;
             inRow += take;
@@ -144,8 +148,7 @@ std::vector<uint8_t> encodePngRgb(const uint8_t* rgb, int32_t width, int32_t hei
     return out;
 }
 
-bool writePngRgb(const char* path, const uint8_t* rgb, int32_t width, int32_t height) {
-    std::vector<uint8_t> png = encodePngRgb(rgb, width, height);
+bool writeFile(const char* path, const std::vector<uint8_t>& png) {
     if (png.empty() || path == nullptr) return false;
     std::FILE* f = std::fopen(path, "wb");
     if (f == nullptr) return false;
@@ -153,4 +156,22 @@ bool writePngRgb(const char* path, const uint8_t* rgb, int32_t width, int32_t he
     ok = std::fclose(f) == 0 && ok;
     if (!ok) std::remove(path);  // no half-written picture left behind
     return ok;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodePngRgb(const uint8_t* rgb, int32_t width, int32_t height) {
+    return encodePng(rgb, width, height, 3, 2);  // truecolour
+}
+
+std::vector<uint8_t> encodePngRgba(const uint8_t* rgba, int32_t width, int32_t height) {
+    return encodePng(rgba, width, height, 4, 6);  // truecolour with alpha
+}
+
+bool writePngRgb(const char* path, const uint8_t* rgb, int32_t width, int32_t height) {
+    return writeFile(path, encodePngRgb(rgb, width, height));
+}
+
+bool writePngRgba(const char* path, const uint8_t* rgba, int32_t width, int32_t height) {
+    return writeFile(path, encodePngRgba(rgba, width, height));
 }

@@ -11,6 +11,10 @@ bool writePngRgb(const char* path, const uint8_t* rgb, int32_t width, int32_t he
 // The image data is deflate-stored (no compression), so the output is exact and cheap to check.
 std::vector<uint8_t> encodePngRgb(const uint8_t* rgb, int32_t width, int32_t height);
 
+// The same two for 8-bit RGBA (colour type 6, straight alpha): width x height x 4 bytes.
+bool writePngRgba(const char* path, const uint8_t* rgba, int32_t width, int32_t height);
+std::vector<uint8_t> encodePngRgba(const uint8_t* rgba, int32_t width, int32_t height);
+
 // The two checksums of the format: the chunk CRC (ISO-HDLC, as in zlib's crc32) and the zlib
 // stream's Adler-32. Each continues from a previous value, so data can be fed in pieces.
 uint32_t pngCrc32(const uint8_t* data, size_t size, uint32_t crc = 0);

@@ -3,6 +3,7 @@
 // as PNG. Tests, level design and bug reports rely on its command line; keep it stable.
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,9 @@
 #include "gfx/graphics_sheet.h"
 #include "gfx/play_screen.h"
 #include "gfx/screen_layout.h"
+#include "sim/autopilot.h"
 #include "sim/key_script.h"
+#include "sim/soak.h"
 #include "sim/state_json.h"
 
 #ifndef TOVRIN_DEFAULT_SHEET
@@ -32,6 +35,7 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitOutputFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitInvariantBroken = 3;
 
 enum class Until { Steps, Won, Lost, Over };
 
@@ -48,6 +52,10 @@ struct Options {
     std::string dump;
     std::string png;
     bool help = false;
+    bool autopilot = false;
+    bool invulnerable = false;
+    int64_t soak = -1;  // steps of the soak; -1 = no soak
+    std::string outcome;
 };
 
 void printHelp() {
@@ -75,6 +83,24 @@ void printHelp() {
         "                      as high as the field; '-' for standard output. With --steps 0 the\n"
         "                      field is drawn once from the level's starting state.\n"
         "  --help              this text\n"
+        "  --autopilot         the autopilot plays: it skips the intro and steers, fires and\n"
+        "                      picks weapons from what it sees; in each step its keys come\n"
+        "                      after the script's\n"
+        "  --invulnerable      a test aid: the ship is kept protected as by an endless shield\n"
+        "                      (it may still collect power-ups), so it never loses energy\n"
+        "  --outcome FILE      write one line on how the level went: 'won STEP', 'lost STEP\n"
+        "                      REASON COLOUR' or 'open STEP', where STEP counts the steps of\n"
+        "                      play up to the one that decided it (or run so far), REASON is\n"
+        "                      TooManyMissed, TooManyDestroyed or NoLivesLeft and COLOUR is\n"
+        "                      green yellow orange red violet blue cyan or '-'; '-' for\n"
+        "                      standard output\n"
+        "  --soak STEPS        instead of one level: the autopilot plays STEPS steps from a new\n"
+        "                      game at --level on, the next level after a win, a retry after a\n"
+        "                      loss and a new game after level 100, as the game's frame handler\n"
+        "                      does; every invariant of the play state is checked after every\n"
+        "                      step. Prints one line of figures; --dump and --png show the\n"
+        "                      last step. --invulnerable applies; --input, --steps and --until\n"
+        "                      are not used.\n"
         "\n"
         "Key script: one event per line, 'STEP KEY down|up'. STEP counts game steps from 0; the\n"
         "event is applied right before that step, events of one step in file order. KEY is one of\n"
@@ -88,7 +114,8 @@ void printHelp() {
         "\n"
         "Exit status: 0 on success; 2 with a one-line message on standard error for a bad\n"
         "argument or an unreadable or malformed key script; 1 when an output file cannot be\n"
-        "written.\n",
+        "written; 3 with a one-line message on standard error when the soak finds a broken\n"
+        "invariant.\n",
         TOVRIN_DEFAULT_SHEET);
 }
 
@@ -127,9 +154,13 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error) {
             o.help = true;
             continue;
         }
-        static const char* const kWithValue[] = {"--sheet",  "--seed",  "--level", "--difficulty",
-                                                 "--client", "--steps", "--input", "--until",
-                                                 "--dump",   "--png"};
+        if (opt == "--autopilot" || opt == "--invulnerable") {
+            (opt == "--autopilot" ? o.autopilot : o.invulnerable) = true;
+            continue;
+        }
+        static const char* const kWithValue[] = {"--sheet",  "--seed",  "--level",   "--difficulty",
+                                                 "--client", "--steps", "--input",   "--until",
+                                                 "--dump",   "--png",   "--outcome", "--soak"};
         bool known = false;
         for (const char* k : kWithValue) known = known || opt == k;
         if (!known) {
@@ -181,15 +212,26 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error) {
             o.dump = value;
         } else if (opt == "--png") {
             o.png = value;
+        } else if (opt == "--outcome") {
+            o.outcome = value;
+        } else if (opt == "--soak") {
+            if (!parseNumber(value, 0, INT64_MAX, n)) return bad("a step count from 0 up");
+            o.soak = n;
         }
         if (std::string(value).empty() &&
-            (opt == "--sheet" || opt == "--input" || opt == "--dump" || opt == "--png")) {
+            (opt == "--sheet" || opt == "--input" || opt == "--dump" || opt == "--png" ||
+             opt == "--outcome")) {
             error = "option " + opt + " needs a file name (see --help)";
             return false;
         }
     }
     if (o.dump == "-" && o.png == "-") {
         error = "--dump - and --png - cannot both go to standard output";
+        return false;
+    }
+    const int toStdout = (o.dump == "-") + (o.png == "-") + (o.outcome == "-") + (o.soak >= 0);
+    if (toStdout > 1) {
+        error = "only one of --dump -, --png -, --outcome - and --soak can use standard output";
         return false;
     }
     return true;
@@ -214,6 +256,41 @@ bool untilReached(Until until) {
             break;
     }
     return false;
+}
+
+// How the level went: decided in the step that won or lost it.
+struct Outcome {
+    bool decided = false;
+    bool won = false;
+    int64_t step = 0;
+    LossReason reason{LossKind::None, 0};
+};
+
+void noteOutcome(Outcome& out, int64_t stepsRun) {
+    if (out.decided) return;
+    out.step = stepsRun;
+    if (!play.levelWon && !play.levelLost) return;
+    out.decided = true;
+    out.won = play.levelLost == 0;  // won and lost in one step counts as lost
+    out.reason = play.lossReason;
+}
+
+std::string outcomeLine(const Outcome& out) {
+    static const char* const kColourNames[kColourCount] = {"green",  "yellow", "orange", "red",
+                                                           "violet", "blue",   "cyan"};
+    std::string line = !out.decided ? "open" : out.won ? "won" : "lost";
+    line += ' ' + std::to_string(out.step);
+    if (out.decided && !out.won) {
+        const LossKind kind = out.reason.kind;
+        line += kind == LossKind::TooManyMissed      ? " TooManyMissed"
+                : kind == LossKind::TooManyDestroyed ? " TooManyDestroyed"
+                                                     : " NoLivesLeft";
+        const int32_t c = out.reason.colour;
+        line += kind != LossKind::NoLivesLeft && c >= 0 && c < kColourCount
+                    ? std::string(" ") + kColourNames[c]
+                    : std::string(" -");
+    }
+    return line + "\n";
 }
 
 bool writeBytes(const std::string& path, const void* data, size_t size) {
@@ -277,11 +354,48 @@ int main(int argc, char** argv) {
 
     size_t next = 0;
     int64_t stepsRun = 0;
-    for (int64_t step = 0; step < o.steps; ++step) {
-        while (next < events.size() && events[next].step == step) applyKeyEvent(events[next++]);
-        gameStep();
-        ++stepsRun;
-        if (untilReached(o.until)) break;
+    Outcome outcome;
+    bool soakBroken = false;
+    if (o.soak >= 0) {
+        SoakFigures f;
+        std::string message;
+        const auto started = std::chrono::steady_clock::now();
+        soakBroken = !runSoak(o.soak, o.level, o.invulnerable, f, message);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        stepsRun = f.steps;
+        if (soakBroken) {
+            printMessage("soak: " + message);
+        } else {
+            std::printf(
+                "soak: %lld steps, %d games, %d level starts, %d won, %d lost (%d missed, %d "
+                "destroyed, %d no lives), highest level %d, %d games completed, %.1f s\n",
+                static_cast<long long>(f.steps), f.games, f.levelStarts, f.wins, f.losses,
+                f.lossesBy[static_cast<int>(LossKind::TooManyMissed)],
+                f.lossesBy[static_cast<int>(LossKind::TooManyDestroyed)],
+                f.lossesBy[static_cast<int>(LossKind::NoLivesLeft)], f.highestLevel,
+                f.completedGames, seconds);
+            std::fflush(stdout);
+        }
+    } else {
+        if (o.autopilot) autopilotReset();
+        for (int64_t step = 0; step < o.steps; ++step) {
+            while (next < events.size() && events[next].step == step) applyKeyEvent(events[next++]);
+            if (o.autopilot) autopilotStep();
+            if (o.invulnerable) keepShipInvulnerable();
+            gameStep();
+            ++stepsRun;
+            noteOutcome(outcome, stepsRun);
+            if (untilReached(o.until)) break;
+        }
+    }
+
+    if (!o.outcome.empty() && o.soak < 0) {
+        const std::string line = outcomeLine(outcome);
+        if (!writeBytes(o.outcome, line.data(), line.size())) {
+            printMessage("cannot write the outcome to '" + o.outcome + "'");
+            return kExitOutputFailed;
+        }
     }
 
     if (!o.dump.empty()) {
@@ -302,5 +416,5 @@ int main(int argc, char** argv) {
             return kExitOutputFailed;
         }
     }
-    return kExitOk;
+    return soakBroken ? kExitInvariantBroken : kExitOk;
 }
