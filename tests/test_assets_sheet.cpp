@@ -236,6 +236,30 @@ TEST_F(GeneratedSheet, NoTwoRegionsSharePixelsUnlessMeantTo) {
         }
 }
 
+TEST_F(GeneratedSheet, NothingIsDrawnOutsideTheRegions) {
+    // Stray pixels would mean a picture drawn in the wrong place. The panel textures run on
+    // for three rows below their region: the version box's texture window reaches row 657.
+    std::vector<uint8_t> covered(static_cast<size_t>(graphicsSheet.width) * graphicsSheet.height);
+    std::vector<Region> regions = allRegions();
+    regions.push_back({"panel texture run-on", {sheet::panelTexture(0).x, 656, 256, 3}});
+    for (const Region& r : regions)
+        for (int y = r.rect.y; y < r.rect.y + r.rect.h; ++y)
+            for (int x = r.rect.x; x < r.rect.x + r.rect.w; ++x)
+                covered[static_cast<size_t>(y) * graphicsSheet.width + x] = 1;
+    int stray = 0;
+    for (int y = 0; y < graphicsSheet.height; ++y)
+        for (int x = 0; x < graphicsSheet.width; ++x) {
+            const uint8_t p =
+                graphicsSheet.pixels[static_cast<size_t>(graphicsSheet.height - 1 - y) *
+                                         graphicsSheet.width +
+                                     x];
+            if (p == 0 || covered[static_cast<size_t>(y) * graphicsSheet.width + x]) continue;
+            if (stray++ < 10)
+                ADD_FAILURE() << "pixel " << int(p) << " at (" << x << ", " << y << ")";
+        }
+    EXPECT_EQ(stray, 0);
+}
+
 TEST_F(GeneratedSheet, TheUprightShipIsTheMiddleLeanFrame) {
     EXPECT_TRUE(same(sheet::kShipUpright, sheet::shipFrame(0)));
 }

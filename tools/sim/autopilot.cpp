@@ -813,14 +813,18 @@ double powerUpWorth(int32_t kind) {
             if (count[w] < 5) ++count[w];
             return 4 * (firepower(count) - before) + (count[w] != loadout.shotCount[w] ? 2 : 0);
         case EnergyBoost: {
+            // Under a long shield the ship's own safety can wait.
+            if (ship.protection > 400) return 0;
             const int32_t gain = std::min(9, loadout.energy + 3) - loadout.energy;
             return gain * (loadout.energy <= 4 ? 5.0 : 2.5);
         }
         case ExtraLife:
+            if (ship.protection > 400) return 0.5;
             return loadout.lives < 9 ? 12 : 0;
         case RangeUp:
             return loadout.rangeTarget < 288 ? 0.8 : 0;
         case Shield:
+            if (ship.protection > 400) return 0;
             return 10 + (loadout.energy <= 4 ? 6 : 0);
         case AutofireToggle:
             return loadout.autofire[w] ? -0.2 : 0.6;
