@@ -289,20 +289,26 @@ double outcomeWorth(const Hits& hits, Counters& c) {
 
 // A bullet high up the field can meet an object of a wave that has not come in yet, and that
 // may be of a colour that must not (or hardly) be destroyed any more. This is what that risk
-// costs per step in which a new wave could have reached the bullet.
-double entryRisk() {
+// costs per step in which a new wave could have reached the bullet, with the counters where
+// they will stand.
+double entryRisk(const Counters& c) {
     double risk = 0;
     int32_t below = 0;
-    for (const ColourQuota& q : activeLevel.colours) {
+    for (int i = 0; i < kColourCount; ++i) {
+        const ColourQuota& q = activeLevel.colours[i];
         if (q.share == 0) continue;
         const int32_t slice = q.share - below;
         below = q.share;
-        if (q.toDestroy <= 0 && q.maxDestroy >= 0) risk += slice / 1000.0 / (q.maxDestroy + 1);
+        if (c.need[i] <= 0 && c.maxDestroy[i] >= 0) risk += slice / 1000.0 / (c.maxDestroy[i] + 1);
     }
     const double gap = std::max(1, (activeLevel.waveGapMin + activeLevel.waveGapMax) / 2);
     constexpr double kLevelLost = 2000;  // about what it takes to play a level again
     constexpr double kInLine = 0.5;      // a wave that comes in covers about half the field
     return kLevelLost * kInLine * risk / gap;
+}
+
+double entryRisk() {
+    return entryRisk(currentCounters());
 }
 
 // Steps in which a wave could have started and still have come down to a bullet that is at
@@ -399,22 +405,61 @@ void addBox(int k, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
     d.y1 = y1;
 }
 
+// What the ship saw of each object in the last steps. Dodging goes by the motion seen a
+// reaction time ago, carried on in a straight line, as a player's reflexes do, not by the
+// patterns (which the aiming knows): along a curve and on a fast field that goes wrong.
+constexpr int kReaction = 6;        // steps, about 0.3 s
+constexpr double kHitCost = 20000;  // a touch against pixels of distance to the goal
+constexpr int kMargin = 3;          // pixels kept clear of a ball
+constexpr int kMemory = kReaction + 2;
+
+struct Seen {
+    bool valid;
+    int32_t type, colour, drawX, drawY;
+};
+Seen seen[kMemory][kObjectSlots];
+int32_t seenNow = 0;  // the row written last
+
+void rememberSeen() {
+    seenNow = (seenNow + 1) % kMemory;
+    for (int i = 0; i < kObjectSlots; ++i) {
+        const ObjectSlot& o = objects[i];
+        seen[seenNow][i] = {o.state != 0, o.type, o.colour, o.drawX, o.drawY};
+    }
+}
+
+const Seen& seenAgo(int steps, int slot) {
+    return seen[((seenNow - steps) % kMemory + kMemory) % kMemory][slot];
+}
+
 void collectDangers(const Hits& hits) {
     const int32_t top = std::max(loadout.range, loadout.rangeTarget) + 8;
     for (int k = 0; k <= kPlanSteps; ++k) dangerCount[k] = 0;
     for (int i = 0; i < kObjectSlots; ++i) {
         const Track& t = objectTrack[i];
         if (t.state == 0) continue;
+        // Not noticed yet, or since the slot took a new object: nothing to dodge yet.
+        const ObjectSlot& o = objects[i];
+        const Seen& then = seenAgo(kReaction - 1, i);
+        const Seen& before = seenAgo(kReaction, i);
+        bool noticed = then.valid && before.valid;
+        for (int a = 0; a < kReaction && noticed; ++a)
+            noticed = seenAgo(a, i).valid && seenAgo(a, i).type == o.type &&
+                      seenAgo(a, i).colour == o.colour;
+        if (!noticed) continue;
+        const int32_t vx = then.drawX - before.drawX, vy = then.drawY - before.drawY;
         const int32_t hit = t.state == 1 ? hits.object[i] : kNever;
         for (int k = 1; k <= kPlanSteps && k < t.gone; ++k) {
-            if (t.y[k] - 31 > top || t.y[k] < -8) continue;
+            const int32_t x = then.drawX + (kReaction + k) * vx;
+            const int32_t y = then.drawY + (kReaction + k) * vy;
+            if (y - 31 > top || y < -8) continue;
             // Debris narrows as it burns out (15 steps).
             int32_t state = t.state;
             if (t.state > 1) state = t.state + k;
             if (t.state == 1 && hit <= k) state = 2 + (k - hit);
             if (state >= 17) break;
             const int32_t width = state == 1 ? 30 : std::min(30, 2 * (17 - state));
-            addDisc(k, t.x[k], t.y[k], width);
+            addDisc(k, x, y, width);
         }
     }
     for (int i = 0; i < kPowerUpSlots; ++i) {
@@ -486,11 +531,12 @@ double planCost(const Plan& p, const Goal& goal, bool vulnerableAt(int)) {
         if (!hurt && vulnerableAt(k)) {
             for (int d = 0; d < dangerCount[k]; ++d) {
                 const Danger& e = danger[k][d];
-                const bool meets = e.diameter > 0 ? shipMeetsDisc(x, y, e.cx2, e.cy2, e.diameter, 3)
-                                                  : shipMeetsBox(x, y, e.x0, e.x1, e.y0, e.y1);
+                const bool meets = e.diameter > 0
+                                       ? shipMeetsDisc(x, y, e.cx2, e.cy2, e.diameter, kMargin)
+                                       : shipMeetsBox(x, y, e.x0, e.x1, e.y0, e.y1);
                 if (meets) {
                     // A touch costs energy once; the protection that follows covers the rest.
-                    cost += 20000 + 1000.0 * (kPlanSteps - k);
+                    cost += kHitCost * (1 + (kPlanSteps - k) / 20.0);
                     hurt = true;
                     break;
                 }
@@ -540,8 +586,7 @@ bool clearLine(int32_t bulletX, int32_t startY, int32_t cls, int32_t n, int32_t 
 
 // The earliest step at which a shot from the current weapon can go off and hit the target with
 // nothing in the way, with the step of the hit and the ship's x then.
-bool intercept(const Track& t, int32_t target, int32_t& fireStep, int32_t& hitStep,
-               int32_t& aimX) {
+bool intercept(const Track& t, int32_t target, int32_t& fireStep, int32_t& hitStep, int32_t& aimX) {
     const int32_t w = loadout.weapon;
     const int32_t cls = w % 3;
     const int32_t speed = kWeaponSpeed[cls];
@@ -652,9 +697,8 @@ int gatherCandidates(const Hits& hits, const Counters& afterPending, Candidate* 
         worth -= risk * exposure(k - n + 1, t.y[k]);
         if (worth <= 0.3) continue;
         Counters m = afterPending;
-        const double missCost = afterPending.maxMiss[t.colour] >= 0
-                                    ? std::min(60.0, -missWorth(m, t.colour))
-                                    : 0.0;
+        const double missCost =
+            afterPending.maxMiss[t.colour] >= 0 ? std::min(60.0, -missWorth(m, t.colour)) : 0.0;
         const int32_t last = lastChance(t);
         out[count++] = {i, n, k - n, std::max(n, last), {x, 35}, worth, missCost};
     }
@@ -675,38 +719,95 @@ int gatherCandidates(const Hits& hits, const Counters& afterPending, Candidate* 
     return count;
 }
 
-// The target to go for first: the one that, with the best one to follow it, is worth the most,
-// counting what would be lost when the second can no longer be reached in time.
-Goal chooseGoal(const Hits& hits, const Counters& afterPending) {
-    Candidate cand[kMaxCandidates];
-    const int count = gatherCandidates(hits, afterPending, cand);
-    Goal goal{160, 35};
-    double best = -1e9;
-    int32_t chosen = -1;
-    for (int a = 0; a < count; ++a) {
-        const Candidate& first = cand[a];
-        double score = timely(first.worth, first.fire + first.flight);
-        if (first.id == lastTarget) score *= kKeepTarget;
-        double follow = 0, lost = 0;
-        for (int b = 0; b < count; ++b) {
-            if (b == a) continue;
-            const Candidate& next = cand[b];
-            const int32_t ready = first.fire + 2 + travelSteps(std::abs(next.at.x - first.at.x));
-            const int32_t fire = std::max(next.fire, ready);
-            if (fire <= next.deadline)
-                follow = std::max(follow, timely(next.worth, fire + next.flight));
-            else
-                lost += next.missCost;
-        }
-        score += follow - lost;
-        if (score > best) {
-            best = score;
-            goal = first.at;
-            chosen = first.id;
-        }
+// Planning a few targets ahead: in which order to take them, given the ship's travel between
+// them and the shots it may have in the air at once.
+constexpr int kPlanTargets = 6;
+constexpr int kPlanDepth = 4;
+
+struct TargetPlan {
+    const Candidate* cand;
+    int count;
+    int32_t freeAt[kShotSlots];  // when each allowed shot is back
+    int shots;
+    double best;
+    int first;
+};
+
+// Orders a handful of step counts, smallest first.
+void sortSteps(int32_t* steps, int count) {
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && steps[j] < steps[j - 1]; --j) std::swap(steps[j], steps[j - 1]);
+}
+
+// Steps until the shots now in the air are back: when they hit, or leave the field. freeAt
+// lists when each of the weapon's allowed shots can next go off.
+void shotsBack(const Hits& hits, int32_t (&freeAt)[kShotSlots], int& allowed) {
+    const int32_t H = fieldHeight();
+    allowed = std::clamp(loadout.shotCount[loadout.weapon], 1, kShotSlots);
+    int32_t back[kShotSlots];
+    int used = 0;
+    for (int s = 0; s < kShotSlots; ++s) {
+        if (shots[s].bullets == 0) continue;
+        int32_t b = (H + shots[s].length + 7 - shots[s].y) / std::max(1, shots[s].speed) + 1;
+        for (int i = 0; i < kObjectSlots; ++i)
+            if (hits.objectBy[i] == s) b = std::min(b, hits.object[i] + 1);
+        for (int i = 0; i < kPowerUpSlots; ++i)
+            if (hits.powerUpBy[i] == s) b = std::min(b, hits.powerUp[i] + 1);
+        back[used++] = b;
     }
-    lastTarget = chosen;
-    return goal;
+    sortSteps(back, used);
+    const int offset = used - allowed;
+    for (int i = 0; i < kShotSlots; ++i)
+        freeAt[i] = i >= allowed ? kNever : i + offset < 0 ? 0 : back[i + offset];
+}
+
+void planTargets(TargetPlan& p, uint32_t used, int depth, int first, int32_t x, int32_t last,
+                 int32_t (&freeAt)[kShotSlots], double value) {
+    // Whatever is left out and can no longer be done after the plan counts as lost.
+    double lost = 0;
+    for (int c = 0; c < p.count; ++c)
+        if (!(used & (1u << c)) && p.cand[c].deadline < last) lost += p.cand[c].missCost;
+    if (depth > 0 && value - lost > p.best) {
+        p.best = value - lost;
+        p.first = first;
+    }
+    if (depth == kPlanDepth) return;
+    for (int c = 0; c < p.count; ++c) {
+        if (used & (1u << c)) continue;
+        const Candidate& t = p.cand[c];
+        int32_t fire = t.fire;
+        if (depth > 0) fire = std::max(fire, last + 2 + travelSteps(std::abs(t.at.x - x)));
+        fire = std::max(fire, freeAt[0]);
+        if (fire > t.deadline) continue;  // counted as lost by the plans that leave it out
+        int32_t next[kShotSlots];
+        std::copy(freeAt, freeAt + kShotSlots, next);
+        next[0] = fire + t.flight + 1;
+        sortSteps(next, p.shots);
+        planTargets(
+            p, used | (1u << c), depth + 1, depth == 0 ? c : first, t.at.x, fire, next,
+            value + timely(t.worth, fire + t.flight) * (t.id == lastTarget ? kKeepTarget : 1));
+    }
+}
+
+// The target to go for first: the one that starts the most valuable order of the next few.
+Goal chooseGoal(const Hits& hits, const Counters& afterPending) {
+    Candidate all[kMaxCandidates];
+    const int count = gatherCandidates(hits, afterPending, all);
+    // The most promising few on their own.
+    std::sort(all, all + count, [](const Candidate& a, const Candidate& b) {
+        return timely(a.worth, a.fire + a.flight) + a.missCost / (a.deadline - a.fire + 4) >
+               timely(b.worth, b.fire + b.flight) + b.missCost / (b.deadline - b.fire + 4);
+    });
+    TargetPlan p{all, std::min(count, kPlanTargets), {}, 1, -1e9, -1};
+    int32_t freeAt[kShotSlots];
+    shotsBack(hits, freeAt, p.shots);
+    planTargets(p, 0, 0, -1, ship.x, 0, freeAt, 0);
+    if (p.first < 0) {
+        lastTarget = -1;
+        return Goal{160, 35};
+    }
+    lastTarget = all[p.first].id;
+    return all[p.first].at;
 }
 
 // ---- Firing ------------------------------------------------------------------------------------
@@ -723,8 +824,10 @@ bool shotAllowed() {
 bool shotPays(int32_t x, int32_t y, int32_t xSpeed, double expected) {
     SimShot shot[kShotSlots];
     shotsInFlight(shot);
+    // The rules take the first slot that is wholly free: one whose bullet hit something in the
+    // last step is still taken until the shots move on.
     int slot = 0;
-    while (slot < kShotSlots && shot[slot].bullets != 0) ++slot;
+    while (slot < kShotSlots && shots[slot].bullets != 0) ++slot;
     if (slot == kShotSlots) return false;
     const int32_t w = loadout.weapon, cls = w % 3;
     SimShot& s = shot[slot];
@@ -746,8 +849,12 @@ bool shotPays(int32_t x, int32_t y, int32_t xSpeed, double expected) {
     const int32_t startY = s.y + s.speed;
     Hits hits;
     foreseeHits(shot, hits);
-    // Each bullet runs a risk up to where it hits, a stray one up to the top.
-    const double risk = entryRisk();
+    Counters c = currentCounters();
+    const double worth = outcomeWorth(hits, c);
+    // Each bullet runs a risk up to where it hits, a stray one up to the top, counted with the
+    // quotas as this shot leaves them: the bullet that makes a count complete can turn its
+    // twin into a danger.
+    const double risk = entryRisk(c);
     double exposed = 0;
     int found = 0;
     auto flight = [&](int32_t k) { exposed += exposure(k, startY + (k - 1) * s.speed); };
@@ -755,24 +862,10 @@ bool shotPays(int32_t x, int32_t y, int32_t xSpeed, double expected) {
         if (hits.objectBy[i] == slot) ++found, flight(hits.object[i]);
     for (int i = 0; i < kPowerUpSlots; ++i)
         if (hits.powerUpBy[i] == slot) ++found, flight(hits.powerUp[i]);
-    if (std::getenv("AP_GOALS")) {
-        std::fprintf(stderr, "frame %d try x=%d y=%d found %d:", play.frame, x, y, found);
-        for (int i = 0; i < kObjectSlots; ++i)
-            if (hits.object[i] != kNever) std::fprintf(stderr, " obj%d(col %d)@%d by %d", i, objectTrack[i].colour, hits.object[i], hits.objectBy[i]);
-        std::fprintf(stderr, "\n");
-    }
     if (found == 0) return false;
     const int32_t top = (fieldHeight() - 1 - startY) / s.speed + 1;
     for (int b = found; b < bullets; ++b) flight(top);
-    Counters c = currentCounters();
-    const double gain = outcomeWorth(hits, c) - expected - exposed * risk;
-    if (std::getenv("AP_DEBUG") && gain >= 0.3) {
-        std::fprintf(stderr, "frame %d fire x=%d y=%d gain %.2f exposed %.1f risk %.2f:", play.frame, x, y, gain, exposed, risk);
-        for (int i = 0; i < kObjectSlots; ++i)
-            if (hits.object[i] != kNever) std::fprintf(stderr, " obj%d(col %d)@%d by %d", i, objectTrack[i].colour, hits.object[i], hits.objectBy[i]);
-        std::fprintf(stderr, "\n");
-    }
-    return gain >= 0.3;
+    return worth - expected - exposed * risk >= 0.3;
 }
 
 }  // namespace
@@ -865,6 +958,9 @@ int32_t preferredWeapon() {
 void autopilotReset() {
     releaseAll();
     held = Held{};
+    for (auto& row : seen)
+        for (Seen& s : row) s.valid = false;
+    lastTarget = -1;
 }
 
 void keepShipInvulnerable() {
@@ -882,6 +978,7 @@ void autopilotStep() {
     setKey(GameKey::Escape, held.escape, false);
     if (!play.levelRunning || ship.dying || play.levelWon || play.levelLost) {
         releaseAll();
+        rememberSeen();
         return;
     }
 
@@ -906,6 +1003,7 @@ void autopilotStep() {
     const Goal goal = chooseGoal(hits, pending);
     baseline = nullptr;
     collectDangers(hits);
+    rememberSeen();
     bool (*risk)(int) = ship.protection > kPlanSteps ? shielded : vulnerable;
 
     Plan best{0, 0, planCost(Plan{0, 0, 0}, goal, risk)};
@@ -916,7 +1014,6 @@ void autopilotStep() {
             if (p.cost < best.cost) best = p;
         }
 
-    if (std::getenv("AP_GOALS")) std::fprintf(stderr, "frame %d ship %d,%d v %d goal %d,%d plan %d/%d cost %.0f inflight %d/%d\n", play.frame, ship.x, ship.y, ship.xSpeed, goal.x, goal.y, best.dir, best.hold, best.cost, play.shotsInFlight, loadout.shotCount[loadout.weapon]);
     bool left, right, down, up;
     plannedKeys(best, 1, ship.xSpeed, left, right);
     verticalKeys(ship.y, ship.ySpeed, goal.y, down, up);

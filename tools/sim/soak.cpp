@@ -345,6 +345,7 @@ bool runSoak(int64_t steps, int32_t firstLevel, bool invulnerable, SoakFigures& 
         } else {
             ++figures.levelStarts;
         }
+        figures.highestLevel = std::max(figures.highestLevel, loadout.level + 1);
         if (!checkInvariants(what)) return broken("at the level start", what);
     }
     return true;
