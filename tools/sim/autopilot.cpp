@@ -91,9 +91,12 @@ struct Track {
 Track objectTrack[kObjectSlots];
 Track powerUpTrack[kPowerUpSlots];
 
-// Shots in flight that are on their way to an object a bomb would take first; the bomb would
-// leave them flying on to the top.
-int32_t shotsBombWouldFree = 0;
+// Objects a bomb is taken to have destroyed, while its worth is weighed.
+bool bombed[kObjectSlots];
+
+// Counts the autopilot's steps, so that what is weighed once a step is known to be fresh.
+int64_t stepsDecided = 0;
+bool deciding = false;
 
 void foreseeMotion() {
     for (int i = 0; i < kObjectSlots; ++i) {
@@ -187,7 +190,7 @@ void foreseeHits(SimShot (&shot)[kShotSlots], Hits& hits) {
         if (!flying) break;
         for (int i = 0; i < kObjectSlots; ++i) {
             const Track& t = objectTrack[i];
-            if (t.state != 1 || k >= t.gone || hits.object[i] != kNever) continue;
+            if (t.state != 1 || bombed[i] || k >= t.gone || hits.object[i] != kNever) continue;
             for (int s = 0; s < kShotSlots; ++s)
                 if (shot[s].bullets != 0 && bulletMeets(shot[s], t.x[k], t.y[k], H)) {
                     hits.object[i] = k;
@@ -272,7 +275,7 @@ double outcomeWorth(const Hits& hits, Counters& c) {
     for (int k = 1; k <= kForesight; ++k) {
         for (int i = 0; i < kObjectSlots; ++i) {
             const Track& t = objectTrack[i];
-            if (t.state != 1) continue;
+            if (t.state != 1 || bombed[i]) continue;
             if (hits.object[i] == k)
                 v += killWorth(c, t.colour);
             else if (t.gone == k && hits.object[i] > k)
@@ -868,6 +871,46 @@ bool shotPays(int32_t x, int32_t y, int32_t xSpeed, double expected) {
     return worth - expected - exposed * risk >= 0.3;
 }
 
+// What the bomb's objects are worth now, and what the shots on their way to them then hit
+// instead as they fly on; debris close above the ship is a risk.
+double bombWorth() {
+    // Weighed once a step; a shot that hits a bomb does not weigh the bomb again.
+    static int64_t weighedAt = -1;
+    static double weighed = 0;
+    static bool weighing = false;
+    if (weighing) return 0;
+    if (deciding && weighedAt == stepsDecided) return weighed;
+    weighing = true;
+    foreseeMotion();
+    SimShot shot[kShotSlots];
+    shotsInFlight(shot);
+    Hits without;
+    foreseeHits(shot, without);
+    Counters c0 = currentCounters();
+    const double before = outcomeWorth(without, c0);
+
+    Counters c = currentCounters();
+    double v = 0;
+    int32_t near = 0;
+    for (int i = 0; i < kObjectSlots; ++i) {
+        const ObjectSlot& o = objects[i];
+        bombed[i] = o.state == 1 && activeLevel.colours[o.colour].maxDestroy < 0;
+        if (!bombed[i]) continue;
+        v += killWorth(c, o.colour);
+        if (std::abs(o.drawX + 16 - ship.x) < 60 && o.drawY - ship.y < 90) ++near;
+    }
+    shotsInFlight(shot);
+    Hits with;
+    foreseeHits(shot, with);
+    v += outcomeWorth(with, c);
+    for (bool& b : bombed) b = false;
+    if (ship.protection < 20) v -= 6.0 * near;
+    weighing = false;
+    weighedAt = stepsDecided;
+    weighed = v - before;
+    return weighed;
+}
+
 }  // namespace
 
 double powerUpWorth(int32_t kind) {
@@ -921,21 +964,8 @@ double powerUpWorth(int32_t kind) {
             return 10 + (loadout.energy <= 4 ? 6 : 0);
         case AutofireToggle:
             return loadout.autofire[w] ? -0.2 : 0.6;
-        case Bomb: {
-            // Worth the required objects it takes; debris close above the ship is a risk.
-            int32_t free[kColourCount] = {};
-            int32_t near = 0;
-            for (const ObjectSlot& o : objects) {
-                if (o.state != 1 || activeLevel.colours[o.colour].maxDestroy >= 0) continue;
-                ++free[o.colour];
-                if (std::abs(o.drawX + 16 - ship.x) < 60 && o.drawY - ship.y < 90) ++near;
-            }
-            double v = 0;
-            for (int c = 0; c < kColourCount; ++c)
-                v += 10.0 * std::min(free[c], std::max(0, activeLevel.colours[c].toDestroy));
-            if (ship.protection < 20) v -= 6.0 * near;
-            return v - shotsBombWouldFree * entryRisk() * 12;
-        }
+        case Bomb:
+            return bombWorth();
         default:
             return 0;
     }
@@ -969,7 +999,10 @@ void keepShipInvulnerable() {
     ship.collectWhileProtected = 1;
 }
 
-void autopilotStep() {
+namespace {
+
+// The keys of one step, from what the field shows.
+void decideKeys() {
     if (play.introRunning) {
         releaseAll();
         setKey(GameKey::Escape, held.escape, !held.escape);
@@ -994,10 +1027,6 @@ void autopilotStep() {
     Counters pending = currentCounters();
     const double expected = outcomeWorth(hits, pending);
     baseline = &hits;
-    shotsBombWouldFree = 0;
-    for (int i = 0; i < kObjectSlots; ++i)
-        if (hits.object[i] != kNever && activeLevel.colours[objectTrack[i].colour].maxDestroy < 0)
-            ++shotsBombWouldFree;
 
     computeReach();
     const Goal goal = chooseGoal(hits, pending);
@@ -1032,4 +1061,13 @@ void autopilotStep() {
     // One press per shot: a held key is let go first.
     const bool fire = shotAllowed() && shotPays(x, y, vx, expected);
     setKey(GameKey::Fire, held.fire, fire);
+}
+
+}  // namespace
+
+void autopilotStep() {
+    ++stepsDecided;
+    deciding = true;
+    decideKeys();
+    deciding = false;
 }
