@@ -7,17 +7,11 @@
 #include "game/level_start.h"
 #include "game/loadout.h"
 #include "game/play_state.h"
+#include "game/weapons.h"
 #include "gfx/play_screen.h"
 #include "gfx/screen_layout.h"
 
 namespace {
-
-constexpr int32_t kWeaponSpeed[3] = {8, 12, 16};
-constexpr int32_t kWeaponLength[3] = {11, 17, 23};
-
-// Side bullets of the double-shot weapons follow the ship's lean, by xSpeed -5..5.
-constexpr int32_t kSideBulletLeft[11] = {-8, -10, -12, -14, -15, -17, -17, -17, -16, -15, -13};
-constexpr int32_t kSideBulletRight[11] = {13, 15, 16, 17, 17, 17, 15, 14, 12, 10, 8};
 
 constexpr int32_t kProtectionAfterHit = 53;
 

@@ -10,6 +10,7 @@
 #include "game/object_types.h"
 #include "game/path_motion.h"
 #include "game/play_state.h"
+#include "game/weapons.h"
 #include "gfx/screen_layout.h"
 
 namespace {
@@ -20,29 +21,6 @@ constexpr int kFireLook = 30;   // latest step at which a planned shot may go of
 constexpr int32_t kNever = 1 << 20;
 constexpr double kLoss = 100000.0;
 constexpr int32_t kEndlessShield = 1000;
-
-// As the rules fire and move shots.
-constexpr int32_t kWeaponSpeed[3] = {8, 12, 16};
-constexpr int32_t kWeaponLength[3] = {11, 17, 23};
-constexpr int32_t kSideBulletLeft[11] = {-8, -10, -12, -14, -15, -17, -17, -17, -16, -15, -13};
-constexpr int32_t kSideBulletRight[11] = {13, 15, 16, 17, 17, 17, 15, 14, 12, 10, 8};
-
-// Where a bullet meets a ball: per weapon class and column (bullet x - drawX + 2) the lowest and
-// highest offset (shot y - drawY).
-constexpr int8_t kHitLowest[3][36] = {
-    {-14, -17, -19, -21, -22, -23, -24, -25, -25, -26, -26, -27, -27, -27, -28, -28, -28, -28,
-     -28, -28, -28, -28, -27, -27, -27, -26, -26, -25, -25, -24, -23, -22, -21, -19, -17, -14},
-    {-12, -15, -17, -19, -21, -22, -23, -24, -25, -26, -26, -27, -27, -27, -28, -28, -28, -28,
-     -28, -28, -28, -28, -27, -27, -27, -26, -26, -25, -24, -23, -22, -21, -19, -17, -15, -12},
-    {-10, -14, -16, -18, -20, -22, -23, -24, -25, -25, -26, -26, -27, -27, -27, -28, -28, -28,
-     -28, -28, -28, -27, -27, -27, -26, -26, -25, -25, -24, -23, -22, -20, -18, -16, -14, -10}};
-constexpr int8_t kHitHighest[3][36] = {
-    {-7, -4, -2, 0, 1, 2, 3, 4, 4, 5, 5, 6, 6, 6, 7, 7,  7,  7,
-     7,  7,  7,  7, 6, 6, 6, 5, 5, 4, 4, 3, 2, 1, 0, -2, -4, -7},
-    {-3, 0,  2,  4,  6,  7,  8,  9,  10, 11, 11, 12, 12, 12, 13, 13, 13, 13,
-     13, 13, 13, 13, 12, 12, 12, 11, 11, 10, 9,  8,  7,  6,  4,  2,  0,  -3},
-    {1,  5,  7,  9,  11, 13, 14, 15, 16, 16, 17, 17, 18, 18, 18, 19, 19, 19,
-     19, 19, 19, 18, 18, 18, 17, 17, 16, 16, 15, 14, 13, 11, 9,  7,  5,  1}};
 
 // Aiming at the middle columns leaves room for small errors; these are the offsets all of them
 // share.
@@ -868,6 +846,15 @@ bool shotPays(int32_t x, int32_t y, int32_t xSpeed, double expected) {
     if (found == 0) return false;
     const int32_t top = (fieldHeight() - 1 - startY) / s.speed + 1;
     for (int b = found; b < bullets; ++b) flight(top);
+    if (std::getenv("AP_DEBUG") && worth - expected - exposed * risk >= 0.3) {
+        std::fprintf(stderr, "frame %d fire x=%d y=%d worth %.2f exp %.2f exposed %.1f risk %.2f:",
+                     play.frame, x, y, worth, expected, exposed, risk);
+        for (int i = 0; i < kObjectSlots; ++i)
+            if (hits.object[i] != kNever)
+                std::fprintf(stderr, " obj%d(col %d)@%d by %d", i, objectTrack[i].colour,
+                             hits.object[i], hits.objectBy[i]);
+        std::fprintf(stderr, "\n");
+    }
     return worth - expected - exposed * risk >= 0.3;
 }
 
