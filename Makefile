@@ -1,8 +1,12 @@
-# The whole set-up: `make test` and (later) `make run`. Both install what is missing first.
-.PHONY: deps test test-release test-asan build bench debug clean format soak
+# The whole set-up: `make run` builds and starts the game, `make test` runs every test.
+.PHONY: run deps test test-release test-asan build bench debug clean format soak
 
 deps:
 	@./scripts/deps.sh
+
+# Works from any directory: make -C /path/to/tovrin run
+run: build
+	./build/release/tovrin
 
 build: deps
 	cmake --preset release >/dev/null

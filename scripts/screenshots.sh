@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Starts the game on a virtual screen, plays through the title screen, the new-game dialog, the
+# intro, a busy field, the pause, a lost level, the speed dialog and an open menu, and saves a
+# PNG of each into OUT (default build/screenshots). Needs the packages of scripts/deps.sh.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-$top/build/screenshots}
+mkdir -p "$out"
+make -C "$top" build >/dev/null
+
+work=$(mktemp -d)
+display=:$((90 + RANDOM % 100))
+cleanup() {
+  [ -n "${game:-}" ] && kill "$game" 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A fresh settings file: no quick help, the fastest speed so that a level is lost in a minute.
+mkdir -p "$work/config"
+cat >"$work/config/Quenmar.ini" <<'INI'
+[Tovrin]
+QuickHelp=0
+GameSpeed=30
+GameSpeedUT=1
+GameSpeedMS=30
+INI
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display XDG_CONFIG_HOME=$work/config
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$top/build/release/tovrin" >"$work/game.log" 2>&1 &
+game=$!
+wid=$(xdotool search --sync --onlyvisible --name '^Tovrin$' | head -1)
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+menu=$((HEIGHT - 388))
+cx=$X
+cy=$((Y + menu))
+panel=$((cx + 346))
+xdotool windowfocus "$wid" 2>/dev/null || true
+
+shot() { import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$1.png"; }
+shot_window() { # name file
+  local w
+  w=$(xdotool search --sync --onlyvisible --name "$1" | tail -1)
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$w" | sed 's/^/D/')"
+  import -window root -crop "${DWIDTH}x${DHEIGHT}+$DX+$DY" +repage "$out/$2.png"
+}
+wait_window() { # name seconds
+  local i
+  for i in $(seq $(($2 * 10))); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "no window '$1' after $2 s" >&2
+  return 1
+}
+
+shot 01-title
+xdotool mousemove $((panel + 98)) $((cy + 135))
+sleep 0.3
+shot 02-title-hover
+xdotool mousemove $((panel + 98)) $((cy + 40)) mousedown 1
+sleep 0.3
+shot 03-title-pressed
+xdotool mouseup 1
+wait_window 'Neues Spiel' 5
+shot_window 'Neues Spiel' 04-new-game
+xdotool key Return
+sleep 1.5
+shot 05-intro
+xdotool key Escape
+xdotool keydown space
+for _ in 1 2 3; do
+  xdotool keydown Left; sleep 1; xdotool keyup Left
+  xdotool keydown Right; sleep 1.5; xdotool keyup Right
+done
+shot 06-play
+xdotool key p
+sleep 0.5
+shot 07-pause
+xdotool key p
+xdotool keyup space
+wait_window 'GAME OVER' 180
+sleep 0.5
+shot 08-gameover-window
+shot_window 'GAME OVER' 09-gameover
+xdotool key alt+t
+sleep 1
+xdotool key alt+o
+sleep 0.5
+shot 10-menu-open
+xdotool key g
+wait_window 'Geschwindigkeit' 5
+shot_window 'Geschwindigkeit' 11-speed
+xdotool key Escape
+sleep 0.5
+xdotool key alt+s e
+for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+game=
+echo "settings written:"
+cat "$work/config/Quenmar.ini"
+echo "screenshots in $out"

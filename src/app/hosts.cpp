@@ -1,0 +1,8 @@
+#include "platform/joystick_host.h"
+#include "platform/timer_host.h"
+#include "platform/window_host.h"
+
+// The layer's tables; main.cpp or a test fills them before the window is created.
+WindowHost windowHost{};
+TimerHost timerHost{};
+JoystickHost joystickHost{};

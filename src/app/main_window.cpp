@@ -1,0 +1,205 @@
+#include "app/main_window.h"
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "app/menu_commands.h"
+#include "app/settings.h"
+#include "app/shell_hooks.h"
+#include "audio/music_player.h"
+#include "clock/frame_clock.h"
+#include "clock/key_input.h"
+#include "clock/title_menu.h"
+#include "dialogs/game_dialogs.h"
+#include "game/play_state.h"
+#include "game/random.h"
+#include "gfx/client_surface.h"
+#include "gfx/graphics_sheet.h"
+#include "gfx/painting.h"
+#include "gfx/play_screen.h"
+#include "platform/window_host.h"
+#include "res/menu_table.h"
+
+int32_t messageLoopStarted = 0;
+
+namespace {
+
+std::string dataDir = ".";
+
+}  // namespace
+
+void setDataDirectory(const char* directory) {
+    dataDir = directory;
+}
+const char* dataDirectory() {
+    return dataDir.c_str();
+}
+
+WindowGeometry computeWindowGeometry(int32_t screenWidth, int32_t screenHeight,
+                                     const WindowMetrics& m) {
+    WindowGeometry g{};
+    const int32_t extraW = 2 * m.frameX;
+    const int32_t extraH = 2 * m.frameY + m.caption + m.menu;
+    g.width = 542 + extraW;
+    g.height = 388 + extraH;
+    g.x = (screenWidth - g.width) / 2;
+    g.y = (screenHeight - g.height) / 2 - 10;
+    g.minWidth = 535 + extraW;
+    g.minHeight = 358 + extraH;
+    g.hasMaxSize = screenWidth > 640;
+    g.maxWidth = g.hasMaxSize ? 600 + extraW : 0;
+    g.maxHeight = g.hasMaxSize ? 500 + extraH : 0;
+    g.maximizeBox = !g.hasMaxSize;
+    return g;
+}
+
+void syncPlayScreenView() {
+    playScreenView.shadows = settings.shadows;
+    playScreenView.backText = settings.backText;
+    playScreenView.perfDisplay = settings.perfDisplay;
+}
+
+void beforeWindowCreated() {
+    messageLoopStarted = 0;
+    installShellHooks();
+}
+
+void afterWindowShown() {
+    windowHost.checkMenuItem(kCmdKeyboard, settings.joystick == 0);
+    windowHost.checkMenuItem(kCmdJoystick, settings.joystick != 0);
+    checkColourDepth();
+    if (settings.quickHelp != 0) {
+        quickHelpAtStart = 1;
+        const int32_t choice = showQuickHelpDialog();
+        if (choice == 1) mainWindowProc(WM_COMMAND, kCmdHelpContents, 0);
+        if (choice == 2) mainWindowProc(WM_COMMAND, kCmdHelpPowerUps, 0);
+    }
+    messageLoopStarted = 1;
+}
+
+void checkColourDepth() {
+    const int32_t bits = windowHost.colourDepth();
+    if (bits > 0 && bits < 8) {
+        windowHost.messageBox(
+            "Sie betreiben Windows momentan im 16 Farben-Modus.\n\nTovrin unterstützt diesen "
+            "Modus nicht!\nWechseln Sie daher in einen Bildschirmmodus mit 256 Farben, bevor Sie "
+            "Tovrin starten!",
+            "Tovrin", MB_OK | MB_ICONERROR);
+    }
+}
+
+void onCreate() {
+    // The high-score list and the sound effects load here once their rooms exist.
+    loadSettings();
+    syncPlayScreenView();
+    seedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    const std::string sheet = dataDir + "/TVGfx.dat";
+    if (LoadGraphicsSheet(sheet.c_str()) != SheetLoadResult::Loaded)
+        windowHost.messageBox("Kann die Datei nicht öffnen!", "Fehler", MB_OK | MB_ICONERROR);
+}
+
+bool confirmClose() {
+    const bool stopped = setPause(true, false);
+    if (gameRunning) {
+        const int32_t answer = windowHost.messageBox(
+            "Wollen Sie Tovrin während des Spiels beenden?", "Tovrin", MB_YESNO | MB_ICONQUESTION);
+        if (answer != IDYES) {
+            if (stopped) setPause(false, false);
+            return false;
+        }
+    }
+    return true;
+}
+
+void onDestroy() {
+    stopClock();
+    saveSettings();
+    if (musicDeviceOpen()) closeMusic();
+    windowHost.quit(0);
+}
+
+namespace {
+
+void onPaint(bool erase) {
+    const SystemColours colours = windowHost.systemColours();
+    edgePens = {colours.light, colours.highlight, colours.shadow, colours.darkShadow};
+    if (erase) fillClientSurface(colours.buttonFace);
+    syncPlayScreenView();
+    PaintWindow();
+}
+
+}  // namespace
+
+int64_t mainWindowProc(uint32_t message, WParam wParam, LParam lParam) {
+    switch (message) {
+        case WM_USER:
+            onFrame();
+            return 0;
+        case WM_CREATE:
+            onCreate();
+            return 0;
+        case MM_MCINOTIFY:
+            if (wParam == MCI_NOTIFY_SUCCESSFUL && musicDeviceOpen()) {
+                onPlayFinished();
+                return 0;
+            }
+            return 0;
+        case WM_PAINT:
+            onPaint(wParam != 0);
+            return 0;
+        case WM_PALETTECHANGED:
+            // The surface is true colour: no palette to realise, whoever changed the system's.
+            return 0;
+        case WM_QUERYNEWPALETTE:
+            return 0;
+        case WM_SIZE:
+        case WM_MOVE:
+            OnMoveOrSize(message, wParam, lParam);
+            return 0;
+        case WM_MENUSELECT:
+        case WM_ACTIVATEAPP:
+            setPause(true, true);
+            return 0;
+        case WM_GETMINMAXINFO: {
+            auto* info = reinterpret_cast<MinMaxInfo*>(lParam);
+            int32_t sw = 0, sh = 0;
+            windowHost.screenSize(&sw, &sh);
+            if (info != nullptr) {
+                info->minTrackWidth = 535;
+                info->minTrackHeight = 358;
+                if (sw > 640) {
+                    info->maxTrackWidth = 600;
+                    info->maxTrackHeight = 500;
+                }
+            }
+            return 0;
+        }
+        case WM_COMMAND:
+            onCommand(static_cast<int32_t>(wParam));
+            return 0;
+        case WM_KEYUP:
+            onKeyUp(static_cast<int32_t>(wParam));
+            return 0;
+        case WM_KEYDOWN:
+            if ((lParam & kKeyWasDown) == 0) onKeyDown(static_cast<int32_t>(wParam));
+            return 0;
+        case WM_CLOSE:
+            if (confirmClose()) windowHost.destroyWindow();
+            return 0;
+        case WM_DESTROY:
+            onDestroy();
+            return 0;
+        case WM_MOUSEMOVE:
+            if (!gameRunning) onMouseMove(lParam);
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (!gameRunning) onMouseDown(lParam);
+            return 0;
+        case WM_LBUTTONUP:
+            if (!gameRunning) onMouseUp(lParam);
+            return 0;
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+
+constexpr const char* kSettingsFile = "Quenmar.ini";
+constexpr const char* kSettingsSection = "Tovrin";
+constexpr int32_t kMidiFileSize = 1024;  // with the terminator
+
+// The options kept in the initialisation file, one field per key.
+struct Settings {
+    int32_t gameSpeed = 48;
+    int32_t gameSpeedUT = 3;
+    int32_t gameSpeedMS = 16;
+    int32_t perfDisplay = 0;
+    int32_t shadows = 1;
+    int32_t backText = 1;
+    int32_t quickHelp = 1;
+    int32_t joystick = 0;
+    int32_t music = -1;
+    char midiFile[kMidiFileSize] = "";
+    int32_t soundEffects = 1;
+    int32_t soundEffWhen = 1;
+    int32_t startTrack = 1;
+    int32_t endTrack = 25;
+};
+
+extern Settings settings;
+
+// Read once while the main window is created, written once when it is destroyed.
+void loadSettings();
+void saveSettings();

@@ -1,0 +1,119 @@
+#include "clock/frame_clock.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "app/settings.h"
+#include "audio/music_player.h"
+#include "audio/sound_bank.h"
+#include "clock/joystick_input.h"
+#include "game/controls.h"
+#include "game/game_step.h"
+#include "game/play_state.h"
+#include "gfx/play_screen.h"
+#include "platform/messages.h"
+#include "platform/timer_host.h"
+#include "platform/window_host.h"
+
+GameClock gameClock{};
+std::mutex clockLock;
+
+namespace {
+
+// The play screen draws the overlay from its own copy.
+void showPauseState() {
+    playScreenView.paused = gameClock.paused;
+    playScreenView.pauseIndicator = gameClock.pauseIndicator;
+}
+
+// A counter left running while no frame is handled must not overflow.
+void countUp(int32_t& counter) {
+    if (counter < INT32_MAX) ++counter;
+}
+
+}  // namespace
+
+bool setPause(bool pause, bool showIndicator) {
+    if (!gameRunning) return false;
+
+    if (pause) {
+        gameClock.pauseIndicator = showIndicator ? 1 : 0;
+        showPauseState();
+        if (gameClock.paused) return false;
+        if (timerHost.killEvent) timerHost.killEvent(gameClock.timerId);
+        gameClock.timerId = 0;
+        gameClock.paused = 1;
+        showPauseState();
+        closeDevice();
+        if (musicDeviceOpen()) pauseMusic();
+        if (windowHost.invalidate) windowHost.invalidate(false);
+        return true;
+    }
+
+    if (!gameClock.paused) return false;
+    if (settings.joystick != 0) detectJoystick();
+    openDevice();
+    if (musicDeviceOpen()) resumeMusic();
+    gameClock.timerPeriod = kTimerResolutionMs;
+    gameClock.timerId =
+        timerHost.setEvent ? timerHost.setEvent(settings.gameSpeedMS, onTimerTick) : 0;
+    if (gameClock.timerId != 0) {
+        // Keys released while paused or inactive sent no key-up.
+        clearHeldKeys();
+        gameClock.paused = 0;
+        showPauseState();
+        return true;
+    }
+    if (windowHost.messageBox)
+        windowHost.messageBox("Kann keinen Timer einrichten!", "Fehler", MB_OK | MB_ICONERROR);
+    return false;
+}
+
+void onTimerTick() {
+    std::lock_guard<std::mutex> lock(clockLock);
+    countUp(gameClock.tickCount);
+    const bool due = gameClock.ticksSinceFrame >= settings.gameSpeedUT;
+    if (gameClock.framePending == 0 && due) {
+        if (windowHost.postMessage) windowHost.postMessage(WM_USER, 1, 0);
+        gameClock.framePending += 1;
+        gameClock.ticksSinceFrame = 1;
+        return;
+    }
+    if (due) countUp(gameClock.lateTicks);
+    countUp(gameClock.ticksSinceFrame);
+}
+
+void onFrame() {
+    if (!gameClock.paused) gameStep();
+    finishLevel();
+
+    std::lock_guard<std::mutex> lock(clockLock);
+    const int64_t window = int64_t{settings.gameSpeedUT} * 50;
+    if (gameClock.tickCount > 0 && gameClock.tickCount >= window) {
+        const int64_t onTime = int64_t{gameClock.tickCount} - gameClock.lateTicks;
+        std::snprintf(gameClock.perfText, sizeof gameClock.perfText, "%ld%%",
+                      static_cast<long>(onTime * 100 / gameClock.tickCount));
+        static_assert(sizeof playScreenView.perfText == sizeof gameClock.perfText);
+        std::memcpy(playScreenView.perfText, gameClock.perfText, sizeof playScreenView.perfText);
+        gameClock.tickCount = 0;
+        gameClock.lateTicks = 0;
+    }
+    // A stray frame message must not leave the count below zero, or no frame would come again.
+    if (gameClock.framePending > 0) gameClock.framePending -= 1;
+}
+
+void stopClock() {
+    if (gameClock.timerId == 0) return;
+    if (timerHost.killEvent) timerHost.killEvent(gameClock.timerId);
+    gameClock.timerId = 0;
+}
+
+void resetGameClock() {
+    {
+        std::lock_guard<std::mutex> lock(clockLock);
+        gameClock = GameClock{};
+    }
+    showPauseState();
+    playScreenView.perfText[0] = '\0';
+}

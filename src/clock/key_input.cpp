@@ -1,0 +1,66 @@
+#include "clock/key_input.h"
+
+#include "clock/frame_clock.h"
+#include "game/controls.h"
+#include "platform/messages.h"
+
+namespace {
+
+// Letters arrive as their upper-case codes whatever the case; lower-case codes are the
+// numeric pad's, so they must not be folded.
+bool gameKeyFor(int32_t vk, GameKey* key) {
+    switch (vk) {
+        case VK_UP:
+        case VK_NUMPAD8:
+        case 'D':
+            *key = GameKey::Up;
+            return true;
+        case VK_DOWN:
+        case VK_NUMPAD2:
+        case 'C':
+        case 'X':
+            *key = GameKey::Down;
+            return true;
+        case VK_LEFT:
+        case VK_NUMPAD4:
+        case 'S':
+            *key = GameKey::Left;
+            return true;
+        case VK_RIGHT:
+        case VK_NUMPAD6:
+        case 'F':
+            *key = GameKey::Right;
+            return true;
+        case VK_SPACE:
+            *key = GameKey::Fire;
+            return true;
+        case VK_ESCAPE:
+            *key = GameKey::Escape;
+            return true;
+        default:
+            break;
+    }
+    if (vk >= '1' && vk <= '6') {
+        *key = static_cast<GameKey>(static_cast<int32_t>(GameKey::Weapon1) + (vk - '1'));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void onKeyDown(int32_t vk) {
+    if (vk == 'P' || vk == VK_F3) {
+        setPause(gameClock.paused == 0, true);
+        return;
+    }
+    if (gameClock.paused) return;
+    GameKey key;
+    if (gameKeyFor(vk, &key)) gameKeyDown(key);
+}
+
+// A key released during a pause must not stay held after the resume.
+void onKeyUp(int32_t vk) {
+    GameKey key;
+    if (gameKeyFor(vk, &key)) gameKeyUp(key);
+}

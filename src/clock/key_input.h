@@ -1,0 +1,7 @@
+#pragma once
+#include <cstdint>
+
+// The window's key messages: P and F3 toggle the pause, the rest become game keys while the
+// clock runs. Auto-repeat is filtered before onKeyDown.
+void onKeyDown(int32_t vk);
+void onKeyUp(int32_t vk);

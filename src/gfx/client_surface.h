@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// The window's client area as the program draws it: 0x00RRGGBB pixels, client size, top line
+// first. Pieces of the 8-bit back buffer are copied into it through the GamePalette; the edges
+// are drawn into it as lines. It does not exist before the first move or resize of the window.
+struct ClientSurface {
+    std::vector<uint32_t> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool exists = false;
+};
+
+extern ClientSurface windowDC;
+
+// Told about every rectangle written, so the window can show it. Empty in the simulator.
+extern void (*surfaceChanged)(int32_t x, int32_t y, int32_t w, int32_t h);
+
+// (Re)creates the surface for a client size, filled with one colour.
+void resizeClientSurface(int32_t width, int32_t height, uint32_t fill);
+
+void fillClientSurface(uint32_t colour);
+
+// The copy from the back buffer (top-line coordinates) to the window: a w x h rectangle from
+// buffer (srcX, srcY) to client (dstX, dstY), each index through the GamePalette. Whatever lies
+// outside the buffer or the surface is left out.
+void copyBufferToWindow(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t dstX,
+                        int32_t dstY);
+
+// One pixel-wide line from (x0, y0) to (x1, y1), leaving out the end point; horizontal or
+// vertical only (all the edges need).
+void drawSurfaceLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour);
+
+// The palette entry as 0x00RRGGBB.
+uint32_t paletteColour(uint8_t index);

@@ -1,0 +1,41 @@
+#include <QApplication>
+#include <QIcon>
+#include <string>
+
+#include "app/main_window.h"
+#include "platform/joystick_host.h"
+#include "platform/posix/directories.h"
+#include "platform/posix/timer_thread.h"
+#include "platform/qt/qt_window.h"
+#include "platform/sdl/sdl_joystick.h"
+#include "platform/timer_host.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tovrin"));
+
+    const std::string data = findDataDirectory();
+    setDataDirectory(data.empty() ? "." : data.c_str());
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QString::fromStdString(data + "/tovrin-" + std::to_string(size) + ".png"));
+    QApplication::setWindowIcon(icon);
+
+    timerHost = posixTimerHost;
+    if (sdlJoystickInit()) {
+        joystickHost = sdlJoystickHost;
+    } else {
+        // Without the joystick subsystem the game reports no stick, as a machine without one.
+        joystickHost.numDevs = [] { return 0u; };
+        joystickHost.getPos = [](uint32_t, JoyPos*) { return JOYERR_UNPLUGGED; };
+        joystickHost.getDevCaps = [](uint32_t, JoyCaps*) { return JOYERR_PARMS; };
+    }
+
+    beforeWindowCreated();
+    qtCreateMainWindow();
+    qtShowMainWindow();
+    afterWindowShown();
+    const int code = qtRunMessageLoop();
+    sdlJoystickQuit();
+    return code;
+}

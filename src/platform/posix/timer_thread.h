@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/timer_host.h"
+
+// Periodic timers, one thread each, ticking on absolute deadlines of the steady clock so that
+// late wake-ups do not add up. A thread that falls more than one interval behind starts over
+// from now instead of firing the missed ticks in a burst.
+//
+// killEvent waits for a running callback to return. A callback that is blocked on a lock held
+// by the caller of killEvent cannot return, so never kill a timer while holding a lock its
+// callback takes (the frame clock kills outside clockLock). Should it happen anyway, killEvent
+// gives up waiting after kKillWaitMs, leaves the thread to end by itself and returns: the
+// blocked tick then completes once the lock is free, and no further tick follows.
+constexpr int kKillWaitMs = 500;
+
+extern const TimerHost posixTimerHost;

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Initialisation files in the user's configuration directory, with the classic semantics:
+// sections and keys match case-insensitively, the first match wins, blanks around keys and
+// values are trimmed and surrounding quotes removed; writes change one line in place and keep
+// every other line as it was, and replace the file atomically.
+
+// Where files named without a directory live: $XDG_CONFIG_HOME, else ~/.config. Tests set it.
+std::string profileDirectory();
+void setProfileDirectory(const std::string& directory);
+
+// Optional sign and decimal digits up to the first other character; a missing key gives def.
+int32_t getPrivateProfileInt(const char* section, const char* key, int32_t def, const char* file);
+
+// Copies the value (or def) into buffer, cut to size - 1 characters; returns the length copied.
+std::size_t getPrivateProfileString(const char* section, const char* key, const char* def,
+                                    char* buffer, std::size_t size, const char* file);
+
+// Creates the file and section when missing. Returns false when the file could not be written.
+bool writePrivateProfileString(const char* section, const char* key, const char* value,
+                               const char* file);

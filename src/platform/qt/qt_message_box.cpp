@@ -1,0 +1,42 @@
+#include "platform/qt/qt_message_box.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+
+#include "platform/window_host.h"
+
+int32_t qtMessageBox(QWidget* owner, const char* text, const char* title, uint32_t flags) {
+    QMessageBox box(owner);
+    box.setWindowTitle(QString::fromUtf8(title != nullptr ? title : ""));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromUtf8(text != nullptr ? text : ""));
+    switch (flags & 0xF0u) {
+        case MB_ICONERROR:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MB_ICONINFORMATION:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+    }
+    if ((flags & 0x0Fu) == MB_YESNO) {
+        QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes ? IDYES : IDNO;
+    }
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    return IDOK;
+}

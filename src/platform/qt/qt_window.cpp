@@ -1,0 +1,360 @@
+#include "platform/qt/qt_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <atomic>
+#include <cstring>
+
+#include "app/main_window.h"
+#include "gfx/client_surface.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_message_box.h"
+#include "platform/window_host.h"
+#include "res/menu_table.h"
+
+namespace {
+
+constexpr QEvent::Type kPostedMessageEvent = static_cast<QEvent::Type>(QEvent::User + 1);
+
+struct PostedMessageEvent : QEvent {
+    PostedMessageEvent(uint32_t m, WParam w, LParam l)
+        : QEvent(kPostedMessageEvent), message(m), wParam(w), lParam(l) {}
+    uint32_t message;
+    WParam wParam;
+    LParam lParam;
+};
+
+// Qt's key codes to the game's virtual keys; 0 for keys the game does not know.
+int32_t virtualKey(const QKeyEvent* e) {
+    const bool keypad = (e->modifiers() & Qt::KeypadModifier) != 0;
+    const int key = e->key();
+    if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9) return VK_NUMPAD0 + (key - Qt::Key_0);
+    switch (key) {
+        case Qt::Key_Left:
+            return keypad ? VK_NUMPAD4 : VK_LEFT;
+        case Qt::Key_Right:
+            return keypad ? VK_NUMPAD6 : VK_RIGHT;
+        case Qt::Key_Up:
+            return keypad ? VK_NUMPAD8 : VK_UP;
+        case Qt::Key_Down:
+            return keypad ? VK_NUMPAD2 : VK_DOWN;
+        case Qt::Key_Space:
+            return VK_SPACE;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        default:
+            break;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + (key - Qt::Key_F1);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+    return 0;
+}
+
+class ClientWidget : public QWidget {
+public:
+    ClientWidget() {
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    bool invalid = true;
+    bool erase = true;
+    bool painting = false;
+    bool sizeSent = false;
+
+    void paintNow() {
+        if (!invalid) return;
+        const bool eraseNow = erase;
+        invalid = false;
+        erase = false;
+        painting = true;
+        mainWindowProc(WM_PAINT, eraseNow ? 1 : 0, 0);
+        painting = false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        paintNow();
+        if (!windowDC.exists) return;
+        if (image.width() != windowDC.width || image.height() != windowDC.height)
+            image = QImage(windowDC.width, windowDC.height, QImage::Format_RGB32);
+        for (int32_t y = 0; y < windowDC.height; ++y) {
+            auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
+            const uint32_t* src = &windowDC.pixels[static_cast<std::size_t>(y) * windowDC.width];
+            for (int32_t x = 0; x < windowDC.width; ++x) line[x] = src[x] | 0xFF000000u;
+        }
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage(QRect(0, 0, windowDC.width, windowDC.height), image);
+    }
+
+    void resizeEvent(QResizeEvent*) override { sendSize(); }
+
+    void keyPressEvent(QKeyEvent* e) override {
+        const int32_t vk = virtualKey(e);
+        if (vk == 0) return QWidget::keyPressEvent(e);
+        mainWindowProc(WM_KEYDOWN, static_cast<WParam>(vk), e->isAutoRepeat() ? kKeyWasDown : 0);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        const int32_t vk = virtualKey(e);
+        if (vk == 0) return QWidget::keyReleaseEvent(e);
+        if (e->isAutoRepeat()) return;  // a held key sends no key-up until it is let go
+        mainWindowProc(WM_KEYUP, static_cast<WParam>(vk), 0);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        const QPoint p = e->position().toPoint();
+        mainWindowProc(WM_MOUSEMOVE, 0, makeLParam(p.x(), p.y()));
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        const QPoint p = e->position().toPoint();
+        mainWindowProc(WM_LBUTTONDOWN, 0, makeLParam(p.x(), p.y()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        const QPoint p = e->position().toPoint();
+        mainWindowProc(WM_LBUTTONUP, 0, makeLParam(p.x(), p.y()));
+    }
+    // Tab must reach the game as nothing, not move the focus away from the field.
+    bool focusNextPrevChild(bool) override { return false; }
+
+public:
+    void sendSize() {
+        const QWidget* top = window();
+        if (top->isMinimized()) return;
+        const WParam type = top->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        sizeSent = true;
+        mainWindowProc(WM_SIZE, type, makeLParam(width(), height()));
+    }
+
+private:
+    QImage image;
+};
+
+class MainWindow : public QMainWindow {
+public:
+    ClientWidget* client = nullptr;
+    QAction* actions[400] = {};
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == kPostedMessageEvent) {
+            auto* m = static_cast<PostedMessageEvent*>(e);
+            mainWindowProc(m->message, m->wParam, m->lParam);
+            return true;
+        }
+        return QMainWindow::event(e);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        mainWindowProc(WM_CLOSE, 0, 0);
+    }
+    void moveEvent(QMoveEvent*) override {
+        const QPoint p = client != nullptr ? client->mapToGlobal(QPoint(0, 0)) : pos();
+        mainWindowProc(WM_MOVE, 0, makeLParam(p.x(), p.y()));
+    }
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::WindowStateChange && isMinimized())
+            mainWindowProc(WM_SIZE, SIZE_MINIMIZED, 0);
+        QMainWindow::changeEvent(e);
+    }
+};
+
+MainWindow* mainWindow = nullptr;
+bool destroyed = false;
+
+void buildMenu(MainWindow* w) {
+    QMenu* popup = nullptr;
+    QMenu* submenu = nullptr;
+    for (int32_t i = 0; i < kMainMenuCount; ++i) {
+        const MenuEntry& e = kMainMenu[i];
+        QMenu* into = submenu != nullptr ? submenu : popup;
+        switch (e.kind) {
+            case MenuEntryKind::Popup:
+                popup = w->menuBar()->addMenu(QString::fromUtf8(e.text));
+                break;
+            case MenuEntryKind::PopupEnd:
+                popup = nullptr;
+                break;
+            case MenuEntryKind::SubmenuBegin:
+                submenu = popup->addMenu(QString::fromUtf8(e.text));
+                break;
+            case MenuEntryKind::SubmenuEnd:
+                submenu = nullptr;
+                break;
+            case MenuEntryKind::Separator:
+                into->addSeparator();
+                break;
+            case MenuEntryKind::Item: {
+                QAction* a = into->addAction(QString::fromUtf8(e.text));
+                a->setEnabled(!e.grey);
+                if (e.id == kCmdKeyboard || e.id == kCmdJoystick) a->setCheckable(true);
+                const int32_t id = e.id;
+                // Queued, so the menu has closed before a command opens its dialog.
+                QObject::connect(a, &QAction::triggered, w, [id, a] {
+                    if (a->isCheckable()) a->setChecked(!a->isChecked());  // the command decides
+                    windowHost.postMessage(WM_COMMAND, static_cast<WParam>(id), 0);
+                });
+                if (id >= 0 && id < 400) w->actions[id] = a;
+                break;
+            }
+        }
+    }
+    // Opening a menu or moving over its items pauses the game, like the platform's menu loop.
+    for (QMenu* m : w->menuBar()->findChildren<QMenu*>()) {
+        QObject::connect(m, &QMenu::aboutToShow, w, [] { mainWindowProc(WM_MENUSELECT, 0, 0); });
+        QObject::connect(m, &QMenu::hovered, w,
+                         [](QAction*) { mainWindowProc(WM_MENUSELECT, 0, 0); });
+    }
+}
+
+uint32_t rgb(const QColor& c) {
+    return (static_cast<uint32_t>(c.red()) << 16) | (static_cast<uint32_t>(c.green()) << 8) |
+           static_cast<uint32_t>(c.blue());
+}
+
+QScreen* screenOf() {
+    QScreen* s = mainWindow != nullptr ? mainWindow->screen() : nullptr;
+    return s != nullptr ? s : QGuiApplication::primaryScreen();
+}
+
+void fillWindowHost() {
+    WindowHost& h = windowHost;
+    h.invalidate = [](bool erase) {
+        ClientWidget* c = mainWindow->client;
+        c->invalid = true;
+        c->erase = c->erase || erase;
+        c->update();
+    };
+    h.updateWindow = [] {
+        ClientWidget* c = mainWindow->client;
+        if (c->invalid && !c->painting) {
+            if (c->isVisible())
+                c->repaint();
+            else
+                c->paintNow();
+        }
+    };
+    h.postMessage = [](uint32_t message, WParam wParam, LParam lParam) {
+        QCoreApplication::postEvent(mainWindow, new PostedMessageEvent(message, wParam, lParam));
+    };
+    h.surfaceChanged = [](int32_t x, int32_t y, int32_t w, int32_t hh) {
+        ClientWidget* c = mainWindow->client;
+        if (!c->painting) c->update(x, y, w, hh);
+    };
+    h.setCapture = [] { mainWindow->client->grabMouse(); };
+    h.releaseCapture = [] { mainWindow->client->releaseMouse(); };
+    h.clientOriginScreenX = [] { return mainWindow->client->mapToGlobal(QPoint(0, 0)).x(); };
+    h.screenSize = [](int32_t* width, int32_t* height) {
+        const QRect g = screenOf()->geometry();
+        *width = g.width();
+        *height = g.height();
+    };
+    h.windowRect = [] {
+        const QRect r = mainWindow->frameGeometry();
+        return WindowRect{r.x(), r.y(), r.width(), r.height()};
+    };
+    h.moveWindow = [](int32_t x, int32_t y) { mainWindow->move(x, y); };
+    h.colourDepth = [] { return static_cast<int32_t>(screenOf()->depth()); };
+    h.systemColours = [] {
+        const QPalette p = QApplication::palette();
+        return SystemColours{rgb(p.color(QPalette::Midlight)), rgb(p.color(QPalette::Light)),
+                             rgb(p.color(QPalette::Dark)), rgb(p.color(QPalette::Shadow)),
+                             rgb(p.color(QPalette::Button))};
+    };
+    h.destroyWindow = [] {
+        if (destroyed) return;
+        destroyed = true;
+        mainWindow->hide();
+        mainWindowProc(WM_DESTROY, 0, 0);
+    };
+    h.quit = [](int32_t code) { QCoreApplication::exit(code); };
+    h.enableMenuItem = [](int32_t id, bool enabled) {
+        if (id >= 0 && id < 400 && mainWindow->actions[id] != nullptr)
+            mainWindow->actions[id]->setEnabled(enabled);
+    };
+    h.checkMenuItem = [](int32_t id, bool checked) {
+        if (id >= 0 && id < 400 && mainWindow->actions[id] != nullptr)
+            mainWindow->actions[id]->setChecked(checked);
+    };
+    h.messageBox = [](const char* text, const char* title, uint32_t flags) {
+        QWidget* owner = QApplication::activeModalWidget();
+        return qtMessageBox(owner != nullptr ? owner : mainWindow, text, title, flags);
+    };
+    h.runDialog = [](const DialogTemplate& t, DialogProc proc) {
+        QWidget* owner = QApplication::activeModalWidget();
+        const int32_t result = qtRunDialog(owner != nullptr ? owner : mainWindow, t, proc);
+        mainWindow->activateWindow();
+        mainWindow->client->setFocus();
+        return result;
+    };
+}
+
+}  // namespace
+
+QMainWindow* qtCreateMainWindow() {
+    mainWindow = new MainWindow;
+    mainWindow->setWindowTitle(QStringLiteral("Tovrin"));
+    mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    buildMenu(mainWindow);
+    mainWindow->client = new ClientWidget;
+    mainWindow->setCentralWidget(mainWindow->client);
+    fillWindowHost();
+
+    QScreen* screen = screenOf();
+    const QRect sg = screen->geometry();
+    // The window manager adds its frame outside; only the menu bar lies between frame and client.
+    const WindowMetrics metrics{0, 0, 0, mainWindow->menuBar()->sizeHint().height()};
+    const WindowGeometry g = computeWindowGeometry(sg.width(), sg.height(), metrics);
+    MinMaxInfo limits{};
+    mainWindowProc(WM_GETMINMAXINFO, 0, reinterpret_cast<LParam>(&limits));
+    mainWindow->client->setMinimumSize(limits.minTrackWidth, limits.minTrackHeight);
+    if (limits.maxTrackWidth > 0)
+        mainWindow->client->setMaximumSize(limits.maxTrackWidth, limits.maxTrackHeight);
+    if (!g.maximizeBox) {
+        mainWindow->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                                   Qt::CustomizeWindowHint);
+    }
+
+    mainWindowProc(WM_CREATE, 0, 0);
+    mainWindow->client->resize(542, 388);
+    mainWindow->resize(542, 388 + metrics.menu);
+    mainWindow->move(sg.x() + g.x, sg.y() + g.y);
+    // The first size and move build the back buffer before the window is shown.
+    mainWindowProc(WM_SIZE, SIZE_RESTORED, makeLParam(542, 388));
+    mainWindowProc(WM_MOVE, 0, makeLParam(sg.x() + g.x, sg.y() + g.y + metrics.menu));
+    return mainWindow;
+}
+
+void qtShowMainWindow() {
+    mainWindow->show();
+    mainWindow->client->setFocus();
+    mainWindow->client->invalid = true;
+    mainWindow->client->erase = true;
+    windowHost.updateWindow();
+    // Activation changes pause the game, as switching applications does.
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, mainWindow,
+                     [](Qt::ApplicationState) { mainWindowProc(WM_ACTIVATEAPP, 0, 0); });
+}
+
+int qtRunMessageLoop() {
+    return QApplication::exec();
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include "platform/joystick_host.h"
+
+// The joystick functions on SDL 2: one slot per attached stick in SDL's device order, opened
+// on first use and closed when it goes away, so sticks can come and go while the game runs.
+// Axes 0 and 1 and the first hat make the position, buttons 1 to 4 the button bits.
+bool sdlJoystickInit();
+void sdlJoystickQuit();
+
+extern const JoystickHost sdlJoystickHost;

@@ -1,0 +1,122 @@
+#include "res/dialog_templates.h"
+
+#include <cstring>
+
+namespace {
+
+using K = DialogItemKind;
+constexpr uint32_t G = kGroupStart;
+
+template <int32_t N>
+constexpr int32_t countOf(const DialogItem (&)[N]) {
+    return N;
+}
+
+const DialogItem kSpeedItems[] = {
+    {-1, K::EtchedFrame, "", 4, 4, 140, 72, G},
+    {101, K::Trackbar, "", 8, 12, 92, 16, kTicks},
+    {-1, K::Text, "langsam", 12, 28, 40, 8, 0},
+    {-1, K::TextRight, "schnell", 56, 28, 40, 8, 0},
+    {112, K::Text, "", 8, 40, 92, 8, 0},
+    {113, K::Text, "", 8, 48, 92, 8, 0},
+    {-1, K::Text, "Auflösung:", 104, 8, 36, 8, 0},
+    {102, K::RadioButton, "ho&ch", 104, 20, 36, 12, G},
+    {103, K::RadioButton, "&mittel", 104, 32, 36, 12, 0},
+    {104, K::RadioButton, "&niedrig", 104, 44, 36, 12, 0},
+    {121, K::CheckBox, "&Performance anzeigen", 8, 60, 108, 12, G},
+    {-1, K::EtchedFrame, "", 4, 80, 140, 60, 0},
+    {-1, K::Text,
+     "Diese Optionen sollten Sie nur aktivieren, wenn Sie über einen schnellen Computer "
+     "verfügen:",
+     8, 84, 132, 24, 0},
+    {191, K::CheckBox, "&Schatteneffekte", 8, 112, 132, 12, G},
+    {192, K::CheckBox, "Sch&rift auf Hintergrund", 8, 124, 132, 12, G},
+    {1, K::DefaultPushButton, "&OK", 4, 144, 44, 12, 0},
+    {2, K::PushButton, "&Abbrechen", 52, 144, 44, 12, 0},
+    {9, K::PushButton, "&Hilfe", 100, 144, 44, 12, 0},
+};
+
+const DialogItem kDifficultyItems[] = {
+    {-1, K::EtchedFrame, "", 4, 4, 88, 104, G},
+    {-1, K::TextCentred, "Wählen Sie einen Schwierigkeitsgrad:", 8, 8, 80, 16, 0},
+    {101, K::PushRadio, "&sehr leicht", 8, 28, 80, 12, G},
+    {102, K::PushRadio, "&leicht", 8, 44, 80, 12, 0},
+    {103, K::PushRadio, "&mittel", 8, 60, 80, 12, 0},
+    {104, K::PushRadio, "s&chwer", 8, 76, 80, 12, 0},
+    {105, K::PushRadio, "s&ehr schwer", 8, 92, 80, 12, 0},
+    {1, K::DefaultPushButton, "&OK", 28, 112, 40, 12, 0},
+};
+
+const DialogItem kQuickHelpItems[] = {
+    {-1, K::EtchedFrame, "", 4, 4, 264, 152, G},
+    {-1, K::Text,
+     "Sie steuern ein Raumschiff und müssen farbige Objekte abschießen. Sammeln Sie Power-Ups "
+     "(graue Kugeln), indem Sie sie mit dem Raumschiff berühren. Dadurch erhalten Sie bessere "
+     "Waffen, zusätzliche Energie und andere Vorteile. Vorsicht: manche Power-Ups können auch "
+     "schädlich sein, diesen sollten Sie ausweichen oder sie abschießen. Nehmen Sie sich aber "
+     "immer vor herumfliegenden Trümmern der abgeschossenen Objekte in acht.",
+     8, 8, 256, 48, 0},
+    {-1, K::Text, "Gesteuert wird das Raumschiff mit einem Joystick oder folgenden Tasten:", 8, 60,
+     256, 8, 0},
+    {-1, K::Text, "<Pfeil links>, <Pfeil rechts>: Raumschiff nach links und rechts bewegen", 8, 72,
+     256, 8, 0},
+    {103, K::Text, "<Pfeil oben>, <Pfeil unten>: Raumschiff nach oben und unten bewegen", 8, 80,
+     256, 8, 0},
+    {-1, K::Text, "<Leertaste>: Schießen", 8, 88, 256, 8, 0},
+    {-1, K::Text, "<1>, <2>, <3>, <4>, <5>, <6>: Waffe auswählen", 8, 100, 256, 8, 0},
+    {-1, K::Text, "<F3>: Pause", 8, 108, 256, 8, 0},
+    {102, K::Text,
+     "Die Intro-Sequenz zu Beginn jedes Levels können Sie mit der <Leertaste> abkürzen oder mit "
+     "<Esc> ganz überspringen.",
+     8, 120, 256, 16, 0},
+    {101, K::CheckBox, "&Kurzinfo beim Programmstart nicht anzeigen", 8, 140, 256, 8, 0},
+    {1, K::DefaultPushButton, "OK", 224, 160, 44, 12, 0},
+    {111, K::PushButton, "Ausführliche Online-&Hilfe aufrufen", 4, 160, 112, 12, 0},
+    {112, K::PushButton, "Beschreibung der &Power-Ups", 120, 160, 100, 12, 0},
+};
+
+const DialogItem kGameOverItems[] = {
+    {-1, K::EtchedFrame, "", 4, 4, 132, 72, G},
+    {111, K::TextCentred, "", 12, 12, 116, 24, 0},
+    {101, K::DefaultPushButton, "Level &nochmal versuchen", 8, 44, 124, 12, 0},
+    {102, K::PushButton, "Zurück zum &Titelbild", 8, 60, 124, 12, 0},
+};
+
+const DialogItem kEndItems[] = {
+    {-1, K::EtchedFrame, "", 4, 4, 132, 56, G},
+    {111, K::TextCentred, "Herzlichen Glückwunsch! Sie haben alle Level geschafft!", 12, 12, 116,
+     24, 0},
+    {1, K::PushButton, "&OK", 8, 44, 124, 12, 0},
+};
+
+// Our own layout: the name and version in a frame, the button below on the right.
+const DialogItem kInfoItems[] = {
+    {-1, K::EtchedFrame, "", 4, 4, 132, 28, G},
+    {-1, K::TextCentred, "Tovrin Version 1.24D", 8, 14, 124, 8, 0},
+    {1, K::DefaultPushButton, "OK", 92, 36, 44, 12, 0},
+};
+
+const DialogTemplate kSpeed = {"ANIMGESCH", "Geschwindigkeit", 148,
+                               160,         kSpeedItems,       countOf(kSpeedItems)};
+const DialogTemplate kDifficulty = {
+    "SCHWIERIGKEIT", "Neues Spiel", 96, 128, kDifficultyItems, countOf(kDifficultyItems)};
+const DialogTemplate kQuickHelp = {"KURZANLEITUNG", "Kurzinfo zu Tovrin",    272, 176,
+                                   kQuickHelpItems, countOf(kQuickHelpItems)};
+const DialogTemplate kGameOver = {"GAMEOVER", "GAME OVER",    140,
+                                  80,         kGameOverItems, countOf(kGameOverItems)};
+const DialogTemplate kEnd = {"ENDE", "GAME OVER", 140, 64, kEndItems, countOf(kEndItems)};
+const DialogTemplate kInfo = {"INFO", "Info", 140, 52, kInfoItems, countOf(kInfoItems)};
+
+}  // namespace
+
+const DialogTemplate* const kDialogTemplates[] = {&kSpeed,    &kDifficulty, &kQuickHelp,
+                                                  &kGameOver, &kEnd,        &kInfo};
+const int32_t kDialogTemplateCount =
+    static_cast<int32_t>(sizeof(kDialogTemplates) / sizeof(kDialogTemplates[0]));
+
+const DialogTemplate* findDialogTemplate(const char* name) {
+    if (name == nullptr) return nullptr;
+    for (int32_t i = 0; i < kDialogTemplateCount; ++i)
+        if (std::strcmp(kDialogTemplates[i]->name, name) == 0) return kDialogTemplates[i];
+    return nullptr;
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+
+// The menu bar "MENU_1" as data: popups, items with their command ids and texts (with their
+// mnemonics), separators and the input-device submenu. The window builds its menu from it.
+enum class MenuEntryKind : uint8_t { Popup, Item, Separator, SubmenuBegin, SubmenuEnd, PopupEnd };
+
+struct MenuEntry {
+    MenuEntryKind kind;
+    int32_t id;        // command id of an item, 0 otherwise
+    const char* text;  // UTF-8
+    bool grey;         // starts disabled
+};
+
+extern const MenuEntry kMainMenu[];
+extern const int32_t kMainMenuCount;
+
+// Command ids the program refers to by name.
+enum MenuCommand : int32_t {
+    kCmdNewGame = 101,
+    kCmdLoadGame = 102,
+    kCmdSaveGame = 103,
+    kCmdHighScores = 104,
+    kCmdRestartLevel = 105,
+    kCmdQuit = 120,
+    kCmdSpeed = 201,
+    kCmdKeyboard = 211,
+    kCmdJoystick = 212,
+    kCmdSoundEffects = 241,
+    kCmdMusic = 242,
+    kCmdCentreWindow = 291,
+    kCmdHelpContents = 301,
+    kCmdHelpOnHelp = 303,
+    kCmdQuickHelp = 305,
+    kCmdAbout = 310,
+    kCmdCheats = 320,
+    kCmdHelpPowerUps = 330,
+};

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The program above the platform talks to Qt, SDL and the system only through the layer's
+# headers: files under src/app, src/clock, src/dialogs, src/res, src/audio and src/store include
+# the standard library and the program's own headers (src/...), never a library's.
+set -u
+top=${1:?source directory}
+status=0
+dirs=()
+for d in app clock dialogs res audio store; do [ -d "$top/src/$d" ] && dirs+=("$top/src/$d"); done
+while IFS= read -r -d '' file; do
+  while IFS= read -r line; do
+    inc=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]+)[>"].*/\1\2/' <<<"$line")
+    kind=${inc:0:1}
+    path=${inc:1}
+    if [ "$kind" = '"' ]; then
+      [ -f "$top/src/$path" ] || [ -f "$(dirname "$file")/$path" ] || {
+        echo "$file: includes \"$path\", which is not one of the program's headers"
+        status=1
+      }
+      case "$path" in
+        platform/qt/*|platform/sdl/*|platform/posix/*)
+          echo "$file: includes \"$path\", an implementation of the layer, not its interface"
+          status=1 ;;
+      esac
+    elif [[ "$path" == */* || "$path" == *.h || "$path" == *.hpp ]]; then
+      echo "$file: includes <$path>, which is not a standard header"
+      status=1
+    fi
+  done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$file")
+done < <(find "${dirs[@]}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) -print0)
+exit $status

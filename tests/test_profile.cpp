@@ -1,0 +1,448 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/profile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::vector<std::string> entriesOf(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(directory)) names.push_back(e.path().filename());
+    return names;
+}
+
+std::string readString(const char* section, const char* key, const char* file = "test.ini",
+                       const char* def = "<default>") {
+    char buffer[256];
+    const std::size_t n = getPrivateProfileString(section, key, def, buffer, sizeof buffer, file);
+    EXPECT_EQ(n, std::string(buffer).size());
+    return buffer;
+}
+
+// Each test gets a fresh directory and resolves bare file names in it.
+class Profile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::string(TOVRIN_TEST_TMP) + "/profile/" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(dir, ignored);
+        fs::create_directories(dir);
+        setProfileDirectory(dir);
+        file = dir + "/test.ini";
+    }
+    void TearDown() override {
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+        setProfileDirectory("");
+    }
+    std::error_code ignored;
+    std::string dir;
+    std::string file;
+};
+
+struct ReadCase {
+    const char* content;
+    const char* section;
+    const char* key;
+    const char* expected;
+};
+
+TEST_F(Profile, LooksUpKeysWithClassicSemantics) {
+    const ReadCase cases[] = {
+        {"[TOVRIN]\ngamespeed=30\n", "Tovrin", "GameSpeed", "30"},
+        {"[S]\nk=1\nK=2\n", "S", "k", "1"},
+        {"[S]\na=1\n[s]\nk=2\n", "S", "k", "<default>"},  // only the first section counts
+        {"[A]\nk=1\n[B]\nx=2\n", "B", "k", "<default>"},
+        {"k=1\n[S]\n", "S", "k", "<default>"},
+        {"[Tovrin2]\nk=1\n", "Tovrin", "k", "<default>"},
+        {"[S]\nkey2=1\n", "S", "key", "<default>"},
+        {"  [ S ]  \n \t k \t=\t  v w \t\n", "S", "k", "v w"},
+        {"[S]\nk=\"  spaced  \"\n", "S", "k", "  spaced  "},
+        {"[S]\nk=  ' x '  \n", "S", "k", " x "},
+        {"[S]\nk=\"x'\n", "S", "k", "\"x'"},
+        {"[S]\nk=\"\n", "S", "k", "\""},
+        {"[S]\nk=\"\"\n", "S", "k", ""},
+        {"[S]\n;k=1\nk=2\n", "S", "k", "2"},
+        {"[S]\n  ; k=1\n", "S", "k", "<default>"},
+        {"[S]\nk\nk=3\n", "S", "k", "3"},
+        {"[S]\nk=\nk=4\n", "S", "k", ""},  // present but empty is not missing
+        {"[S]\r\nk=v\r\n", "S", "k", "v"},
+        {"[S]\nk=a=b\n", "S", "k", "a=b"},
+        {"[S]\nk=v", "S", "k", "v"},
+        {"", "S", "k", "<default>"},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.content);
+        writeText(file, c.content);
+        EXPECT_EQ(readString(c.section, c.key), c.expected);
+    }
+    // A NUL byte inside the file, which a C string literal above cannot carry past itself.
+    const char binary[] = "[S]\nk=a\0b\nj=\xff\xfe\n";
+    writeText(file, std::string(binary, sizeof binary - 1));
+    EXPECT_EQ(readString("S", "k"), "a");
+    EXPECT_EQ(readString("S", "j"), "\xff\xfe");
+}
+
+TEST_F(Profile, ReadsIntegersAsSignAndDigitsSaturating) {
+    const struct {
+        const char* text;
+        int32_t expected;
+    } cases[] = {
+        {"12abc", 12},
+        {"-5", -5},
+        {"+7", 7},
+        {" 42 ", 42},
+        {"\" 42 \"", 42},
+        {"\t-12", -12},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {"+-5", 0},
+        {"- 5", 0},
+        {"007", 7},
+        {"0x1A", 0},
+        {"3.9", 3},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"99999999999999999999999999", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", INT32_MIN},
+        {"-99999999999999999999999999", INT32_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeText(file, std::string("[S]\nn=") + c.text + "\n");
+        EXPECT_EQ(getPrivateProfileInt("S", "n", 77, "test.ini"), c.expected);
+    }
+    EXPECT_EQ(getPrivateProfileInt("S", "missing", 77, "test.ini"), 77);
+    EXPECT_EQ(getPrivateProfileInt("T", "n", -3, "test.ini"), -3);
+}
+
+TEST_F(Profile, MissingOrUnreadableFileGivesDefaults) {
+    EXPECT_EQ(readString("S", "k", "absent.ini"), "<default>");
+    EXPECT_EQ(getPrivateProfileInt("S", "k", 5, "absent.ini"), 5);
+    fs::create_directory(dir + "/folder.ini");
+    EXPECT_EQ(getPrivateProfileInt("S", "k", 6, "folder.ini"), 6);
+    EXPECT_FALSE(writePrivateProfileString("S", "k", "1", "folder.ini"));
+    EXPECT_TRUE(fs::is_directory(dir + "/folder.ini"));
+    EXPECT_FALSE(fs::exists(dir + "/absent.ini"));  // reading never creates
+}
+
+TEST_F(Profile, StringIsCutToBufferSize) {
+    writeText(file, "[S]\nk=abcdef\n");
+    char buffer[8] = "xxxxxxx";
+    EXPECT_EQ(getPrivateProfileString("S", "k", "", buffer, 4, "test.ini"), 3u);
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(getPrivateProfileString("S", "k", "", buffer, 1, "test.ini"), 0u);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(getPrivateProfileString("S", "none", "default", buffer, 5, "test.ini"), 4u);
+    EXPECT_STREQ(buffer, "defa");
+}
+
+// A file with comments, other sections, indented and duplicate keys, joined with the given ending.
+std::string fixture(const std::vector<std::string>& lines, const std::string& eol) {
+    std::string text;
+    for (const std::string& line : lines) text += line + eol;
+    return text;
+}
+
+const std::vector<std::string> kFixture = {
+    "; Tovrin",
+    "[Other]",
+    "GameSpeed=1",
+    "",
+    "[tovrin]",
+    "  gamespeed = 30 ",
+    "GameSpeed=31",
+    "HS01Name=Anna",
+    "",
+    "",
+    "[Last]",
+    "x = 1",
+};
+
+TEST_F(Profile, WriteRewritesFirstMatchingLineAndKeepsAllOthers) {
+    for (const std::string eol : {"\n", "\r\n"}) {
+        SCOPED_TRACE(eol.size());
+        writeText(file, fixture(kFixture, eol));
+        EXPECT_TRUE(writePrivateProfileString("Tovrin", "GameSpeed", "48", "test.ini"));
+        std::vector<std::string> expected = kFixture;
+        expected[5] = "gamespeed=48";
+        EXPECT_EQ(readText(file), fixture(expected, eol));
+    }
+}
+
+TEST_F(Profile, WriteAppendsMissingKeyAtEndOfItsSection) {
+    for (const std::string eol : {"\n", "\r\n"}) {
+        SCOPED_TRACE(eol.size());
+        writeText(file, fixture(kFixture, eol));
+        EXPECT_TRUE(writePrivateProfileString("TOVRIN", "Music", "-1", "test.ini"));
+        std::vector<std::string> expected = kFixture;
+        expected.insert(expected.begin() + 8, "Music=-1");
+        EXPECT_EQ(readText(file), fixture(expected, eol));
+
+        EXPECT_TRUE(writePrivateProfileString("Last", "y", "2", "test.ini"));
+        expected.push_back("y=2");
+        EXPECT_EQ(readText(file), fixture(expected, eol));
+    }
+}
+
+TEST_F(Profile, WriteAppendsMissingSectionAtEnd) {
+    for (const std::string eol : {"\n", "\r\n"}) {
+        SCOPED_TRACE(eol.size());
+        writeText(file, fixture(kFixture, eol));
+        EXPECT_TRUE(writePrivateProfileString("Neu", "k", "v", "test.ini"));
+        std::vector<std::string> expected = kFixture;
+        expected.push_back("[Neu]");
+        expected.push_back("k=v");
+        EXPECT_EQ(readText(file), fixture(expected, eol));
+    }
+}
+
+TEST_F(Profile, WriteInsertsBeforeTrailingBlanksAndCommentsWithTheFilesEnding) {
+    const struct {
+        const char* before;
+        const char* section;
+        const char* after;
+    } cases[] = {
+        {"[S]\r\na=1", "S", "[S]\r\na=1\r\nb=2\r\n"},
+        {"[S]\na=1", "T", "[S]\na=1\n[T]\nb=2\n"},
+        {"[S]", "S", "[S]\nb=2\n"},
+        {"[S]\r\nb=1", "S", "[S]\r\nb=2"},
+        // Mixed endings: old lines keep their own, new ones take the first line's.
+        {"[S]\r\na=1\n\n[T]\n", "S", "[S]\r\na=1\nb=2\r\n\n[T]\n"},
+        // A comment in front of the next section stays there.
+        {"[S]\na=1\n\n; about T\n[T]\n", "S", "[S]\na=1\nb=2\n\n; about T\n[T]\n"},
+        {"[S]\n; only a comment\n", "S", "[S]\nb=2\n; only a comment\n"},
+        // A lone CR at the very end is text, and stays so.
+        {"[S]\na=1\r", "S", "[S]\na=1\r\r\nb=2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        writeText(file, c.before);
+        EXPECT_TRUE(writePrivateProfileString(c.section, "b", "2", "test.ini"));
+        EXPECT_EQ(readText(file), c.after);
+    }
+}
+
+TEST_F(Profile, WriteCreatesDirectoryFileAndSection) {
+    setProfileDirectory(dir + "/deep/er");
+    EXPECT_TRUE(writePrivateProfileString("Tovrin", "GameSpeed", "48", "Quenmar.ini"));
+    EXPECT_TRUE(writePrivateProfileString("Tovrin", "MidiFile", "", "Quenmar.ini"));
+    EXPECT_EQ(readText(dir + "/deep/er/Quenmar.ini"), "[Tovrin]\nGameSpeed=48\nMidiFile=\n");
+
+    // A name with a directory is taken as it is.
+    const std::string other = dir + "/elsewhere/x.ini";
+    EXPECT_TRUE(writePrivateProfileString("A", "b", "c", other.c_str()));
+    EXPECT_EQ(readText(other), "[A]\nb=c\n");
+    EXPECT_FALSE(fs::exists(dir + "/deep/er/x.ini"));
+}
+
+TEST_F(Profile, ValueWithLineBreaksStaysOnOneLine) {
+    writeText(file, "[S]\nk=old\nnext=1\n");
+    EXPECT_TRUE(writePrivateProfileString("S", "k", "a\nb\r\n[X]\nc", "test.ini"));
+    EXPECT_EQ(readText(file), "[S]\nk=a b  [X] c\nnext=1\n");
+    EXPECT_EQ(getPrivateProfileInt("S", "next", 0, "test.ini"), 1);
+}
+
+TEST_F(Profile, WrittenValuesReadBackUnchanged) {
+    const struct {
+        const char* value;
+        const char* line;
+    } cases[] = {
+        {"plain", "k=plain"},
+        {"", "k="},
+        {"-2147483648", "k=-2147483648"},
+        {"a=b", "k=a=b"},
+        {"C:\\Mein Ordner\\x.mid", "k=C:\\Mein Ordner\\x.mid"},
+        {"\"x", "k=\"x"},
+        {" lead", "k=\" lead\""},
+        {"trail\t", "k=\"trail\t\""},
+        {"\"q\"", "k=\"\"q\"\""},
+        {"'s'", "k=\"'s'\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        fs::remove(file);
+        EXPECT_TRUE(writePrivateProfileString("S", "k", c.value, "test.ini"));
+        EXPECT_EQ(readText(file), std::string("[S]\n") + c.line + "\n");
+        EXPECT_EQ(readString("S", "k"), c.value);
+    }
+}
+
+TEST_F(Profile, RefusesNamesThatWouldNotReadBack) {
+    writeText(file, "[S]\nk=1\n");
+    const struct {
+        const char* section;
+        const char* key;
+    } cases[] = {{"S", "a=b"}, {"S", ""},    {"S", "  "}, {"S", "x\ny"}, {"S", ";k"},
+                 {"S", "[k"},  {"a]b", "k"}, {"", "k"},   {"a\rb", "k"}};
+    for (const auto& c : cases) {
+        EXPECT_FALSE(writePrivateProfileString(c.section, c.key, "2", "test.ini")) << c.key;
+    }
+    EXPECT_FALSE(writePrivateProfileString(nullptr, "k", "2", "test.ini"));
+    EXPECT_FALSE(writePrivateProfileString("S", "k", nullptr, "test.ini"));
+    EXPECT_FALSE(writePrivateProfileString("S", "k", "2", ""));
+    EXPECT_EQ(readText(file), "[S]\nk=1\n");
+}
+
+TEST_F(Profile, WritesLeaveNoTemporaryFileAndKeepPermissions) {
+    writeText(file, "[S]\nk=1\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(writePrivateProfileString("S", "k", std::to_string(i).c_str(), "test.ini"));
+        EXPECT_TRUE(writePrivateProfileString("T", "x", std::to_string(i).c_str(), "test.ini"));
+    }
+    EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"test.ini"});
+    EXPECT_EQ(readText(file), "[S]\nk=4\n[T]\nx=4\n");
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(Profile, UnchangedWriteLeavesTheFileItself) {
+    writeText(file, "[S]\nk=1\n");
+    struct stat before {
+    }, after{};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    EXPECT_TRUE(writePrivateProfileString("s", "K", "1", "test.ini"));
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_TRUE(writePrivateProfileString("s", "K", "2", "test.ini"));
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);  // replaced, not rewritten in place
+}
+
+TEST_F(Profile, FailedWriteLeavesOldFileAndNoTemporaryFile) {
+    const std::string old = "[S]\nk=1\n";
+    writeText(file, old);
+    // The process may write no more than 16 bytes into any file, so the temporary file's write
+    // fails half-way, as on a full disk.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = saved;
+    tight.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool written =
+        writePrivateProfileString("S", "k", "a value much longer than sixteen bytes", "test.ini");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readText(file), old);
+    EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"test.ini"});
+}
+
+TEST_F(Profile, ReadOnlyDirectoryOrFileIsLeftAlone) {
+    const std::string old = "[S]\nk=1\n";
+    writeText(file, old);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        std::ofstream probe(dir + "/probe");
+        if (probe) {
+            fs::permissions(dir, fs::perms::owner_all);
+            fs::remove(dir + "/probe");
+            GTEST_SKIP() << "permissions do not bind this user";
+        }
+    }
+    EXPECT_FALSE(writePrivateProfileString("S", "k", "2", "test.ini"));
+    EXPECT_FALSE(writePrivateProfileString("S", "k", "2", "new.ini"));
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_EQ(readText(file), old);
+    EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"test.ini"});
+
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_FALSE(writePrivateProfileString("S", "k", "2", "test.ini"));
+    EXPECT_EQ(readText(file), old);
+}
+
+TEST_F(Profile, OversizedFileIsReadUpToTheCapAndNeverRewritten) {
+    std::string big = "[S]\nk=1\n";
+    big.append(std::size_t{3} << 20, '\xff');
+    big += "\n[T]\nk=2\n";
+    writeText(file, big);
+    EXPECT_EQ(getPrivateProfileInt("S", "k", 0, "test.ini"), 1);
+    EXPECT_EQ(getPrivateProfileInt("T", "k", 0, "test.ini"), 0);
+    EXPECT_FALSE(writePrivateProfileString("S", "k", "3", "test.ini"));
+    EXPECT_EQ(readText(file), big);
+}
+
+TEST_F(Profile, WritesThroughASymbolicLink) {
+    fs::create_directory(dir + "/real");
+    writeText(dir + "/real/target.ini", "[S]\nk=1\n");
+    fs::create_symlink("real/target.ini", dir + "/link.ini");
+    EXPECT_TRUE(writePrivateProfileString("S", "k", "2", "link.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir + "/link.ini"));
+    EXPECT_EQ(readText(dir + "/real/target.ini"), "[S]\nk=2\n");
+}
+
+// Sets or clears an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value != nullptr) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(Profile, DirectoryFollowsTheEnvironmentUnlessSet) {
+    setProfileDirectory("");
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "/x/config");
+        ScopedEnv home("HOME", "/home/anna");
+        EXPECT_EQ(profileDirectory(), "/x/config");
+        setProfileDirectory(dir);
+        EXPECT_EQ(profileDirectory(), dir);
+        setProfileDirectory("");
+    }
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "relative/config");
+        ScopedEnv home("HOME", "/home/anna");
+        EXPECT_EQ(profileDirectory(), "/home/anna/.config");
+    }
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+        ScopedEnv home("HOME", nullptr);
+        EXPECT_EQ(profileDirectory(), ".");
+    }
+}
+
+}  // namespace

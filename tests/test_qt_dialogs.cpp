@@ -1,0 +1,662 @@
+// The Qt builder on the offscreen platform: every template becomes the widgets it describes,
+// radio groups, spin boxes, Esc, Enter and the window-manager close behave as on the classic
+// desktop, and the message boxes carry the German buttons.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <QValidator>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "dialogs/dialog_common.h"
+#include "dialogs/game_dialogs.h"
+#include "game/loadout.h"
+#include "game/play_state.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_message_box.h"
+#include "platform/window_host.h"
+#include "res/dialog_templates.h"
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "test_qt_dialogs";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+int32_t mulDiv(int32_t v, int32_t mul, int32_t div) {
+    return (v * mul + div / 2) / div;
+}
+
+int32_t itemId(const QWidget* w) {
+    QVariant v = w->property("dialogItemId");
+    return v.isValid() ? v.toInt() : INT32_MIN;
+}
+
+// The built controls in creation order, i.e. template order.
+std::vector<QWidget*> controls(QDialog* d) {
+    std::vector<QWidget*> out;
+    for (QWidget* w : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (itemId(w) != INT32_MIN) out.push_back(w);
+    return out;
+}
+
+QWidget* control(QDialog* d, int32_t id) {
+    for (QWidget* w : controls(d))
+        if (itemId(w) == id) return w;
+    return nullptr;
+}
+
+template <class T>
+T* controlAs(QDialog* d, int32_t id) {
+    return qobject_cast<T*>(control(d, id));
+}
+
+void noProc(DialogHost&, DialogEvent, int32_t) {}
+
+std::unique_ptr<QDialog> build(const DialogTemplate& t, DialogProc proc = noProc) {
+    app();
+    int32_t early = 0;
+    return std::unique_ptr<QDialog>(qtBuildDialog(nullptr, t, proc, &early));
+}
+
+// What a fixture procedure saw.
+struct Seen {
+    DialogEvent event;
+    int32_t id;
+    bool checkedThen;
+    int32_t positionThen;
+};
+std::vector<Seen> seen;
+DialogHost* openHost = nullptr;
+int32_t cancelResult = 5;
+
+void recordingProc(DialogHost& host, DialogEvent event, int32_t id) {
+    openHost = &host;
+    if (event == DialogEvent::Init) return;
+    seen.push_back({event, id, host.isItemChecked(id), host.position(id)});
+    if (event == DialogEvent::Command && id == kIdOk) host.endDialog(1);
+    if (event == DialogEvent::Command && id == kIdCancel) host.endDialog(cancelResult);
+}
+
+// Runs `drive` on the open modal window once the event loop is up; a watchdog hides any dialog
+// left open so a failing test cannot hang.
+void whenOpen(std::function<void(QWidget*)> drive) {
+    QTimer::singleShot(0, [drive] { drive(QApplication::activeModalWidget()); });
+    QTimer::singleShot(20000, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->hide();
+    });
+}
+
+void sendKey(QWidget* target, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+QWidget* keyTarget(QWidget* dialog) {
+    QWidget* f = QApplication::focusWidget();
+    return f != nullptr && f->window() == dialog ? f : dialog;
+}
+
+// --- fixtures --------------------------------------------------------------------------------
+
+const DialogItem kSpinItems[] = {
+    {10, DialogItemKind::DigitsEdit, "", 8, 8, 40, 12, kGroupStart},
+    {11, DialogItemKind::UpDown, "", 40, 8, 9, 12, 0},
+    {12, DialogItemKind::Edit, "", 8, 24, 60, 12, kGroupStart},
+    {13, DialogItemKind::DigitsEdit, "", 8, 40, 40, 12, kGroupStart},
+    {1, DialogItemKind::DefaultPushButton, "&OK", 8, 60, 40, 12, kGroupStart},
+};
+const DialogTemplate kSpinFixture = {"FIXTURE_SPIN", "Spin", 100, 80, kSpinItems, 5};
+
+const DialogItem kCancelItems[] = {
+    {20, DialogItemKind::CheckBox, "&Kasten", 8, 8, 60, 12, kGroupStart},
+    {1, DialogItemKind::DefaultPushButton, "&OK", 8, 24, 40, 12, kGroupStart},
+    {2, DialogItemKind::PushButton, "&Abbrechen", 52, 24, 40, 12, 0},
+};
+const DialogTemplate kCancelFixture = {"FIXTURE_CANCEL", "Mit Abbrechen", 100, 44, kCancelItems, 3};
+
+const DialogItem kNoCancelItems[] = {
+    {20, DialogItemKind::CheckBox, "&Kasten", 8, 8, 60, 12, kGroupStart},
+    {3, DialogItemKind::PushButton, "&Anderes", 8, 24, 40, 12, kGroupStart},
+    {1, DialogItemKind::DefaultPushButton, "&OK", 52, 24, 40, 12, 0},
+};
+const DialogTemplate kNoCancelFixture = {
+    "FIXTURE_NOCANCEL", "Ohne Abbrechen", 100, 44, kNoCancelItems, 3};
+
+const DialogItem kGroupItems[] = {
+    {30, DialogItemKind::RadioButton, "&a", 8, 8, 30, 12, kGroupStart},
+    {31, DialogItemKind::RadioButton, "&b", 8, 20, 30, 12, 0},
+    {40, DialogItemKind::RadioButton, "&c", 50, 8, 30, 12, kGroupStart},
+    {41, DialogItemKind::RadioButton, "&d", 50, 20, 30, 12, 0},
+    {50, DialogItemKind::Trackbar, "", 8, 36, 80, 16, kGroupStart | kTicks},
+    {1, DialogItemKind::DefaultPushButton, "&OK", 8, 56, 40, 12, kGroupStart},
+};
+const DialogTemplate kGroupFixture = {"FIXTURE_GROUPS", "Gruppen", 100, 72, kGroupItems, 6};
+
+// --- the templates ---------------------------------------------------------------------------
+
+TEST(QtDialogs, EveryTemplateBecomesItsWidgetsInDialogUnitsOfTheFont) {
+    for (int32_t n = 0; n < kDialogTemplateCount; ++n) {
+        const DialogTemplate& t = *kDialogTemplates[n];
+        SCOPED_TRACE(t.name);
+        auto d = build(t);
+        ASSERT_NE(d, nullptr);
+        int32_t bx = 0, by = 0;
+        qtDialogBaseUnits(d->font(), &bx, &by);
+        EXPECT_EQ(d->font().pointSize(), 8);
+        EXPECT_EQ(d->windowTitle().toStdString(), t.title);
+        EXPECT_EQ(d->size(), QSize(mulDiv(t.w, bx, 4), mulDiv(t.h, by, 8)));
+        EXPECT_TRUE(d->isModal());
+
+        std::vector<QWidget*> ws = controls(d.get());
+        ASSERT_EQ(static_cast<int32_t>(ws.size()), t.itemCount);
+        for (int32_t i = 0; i < t.itemCount; ++i) {
+            const DialogItem& it = t.items[i];
+            QWidget* w = ws[static_cast<size_t>(i)];
+            SCOPED_TRACE(testing::Message() << "item " << i << " id " << it.id);
+            EXPECT_EQ(itemId(w), it.id);
+            EXPECT_EQ(w->geometry(), QRect(mulDiv(it.x, bx, 4), mulDiv(it.y, by, 8),
+                                           mulDiv(it.w, bx, 4), mulDiv(it.h, by, 8)));
+            QString text = QString::fromUtf8(it.text);
+            switch (it.kind) {
+                case DialogItemKind::EtchedFrame: {
+                    auto* f = qobject_cast<QFrame*>(w);
+                    ASSERT_NE(f, nullptr);
+                    EXPECT_EQ(f->metaObject(), &QFrame::staticMetaObject);
+                    EXPECT_EQ(f->frameShape(), QFrame::Box);
+                    EXPECT_EQ(f->frameShadow(), QFrame::Sunken);
+                    break;
+                }
+                case DialogItemKind::Text:
+                case DialogItemKind::TextCentred:
+                case DialogItemKind::TextRight: {
+                    auto* l = qobject_cast<QLabel*>(w);
+                    ASSERT_NE(l, nullptr);
+                    EXPECT_EQ(l->text(), text);
+                    EXPECT_EQ(l->textFormat(), Qt::PlainText);
+                    EXPECT_TRUE(l->wordWrap());
+                    Qt::Alignment h = it.kind == DialogItemKind::TextCentred ? Qt::AlignHCenter
+                                      : it.kind == DialogItemKind::TextRight ? Qt::AlignRight
+                                                                             : Qt::AlignLeft;
+                    EXPECT_EQ(l->alignment() & Qt::AlignHorizontal_Mask, h);
+                    break;
+                }
+                case DialogItemKind::RadioButton:
+                    ASSERT_NE(qobject_cast<QRadioButton*>(w), nullptr);
+                    EXPECT_EQ(qobject_cast<QAbstractButton*>(w)->text(), text);
+                    break;
+                case DialogItemKind::PushRadio: {
+                    auto* p = qobject_cast<QPushButton*>(w);
+                    ASSERT_NE(p, nullptr);
+                    EXPECT_TRUE(p->isCheckable());
+                    EXPECT_FALSE(p->isDefault());
+                    EXPECT_EQ(p->text(), text);
+                    break;
+                }
+                case DialogItemKind::CheckBox:
+                    ASSERT_NE(qobject_cast<QCheckBox*>(w), nullptr);
+                    EXPECT_EQ(qobject_cast<QAbstractButton*>(w)->text(), text);
+                    break;
+                case DialogItemKind::PushButton:
+                case DialogItemKind::DefaultPushButton: {
+                    auto* p = qobject_cast<QPushButton*>(w);
+                    ASSERT_NE(p, nullptr);
+                    EXPECT_FALSE(p->isCheckable());
+                    EXPECT_EQ(p->text(), text);
+                    EXPECT_EQ(p->isDefault(), it.kind == DialogItemKind::DefaultPushButton ||
+                                                  it.id == kIdOk);
+                    break;
+                }
+                case DialogItemKind::Trackbar: {
+                    auto* s = qobject_cast<QSlider*>(w);
+                    ASSERT_NE(s, nullptr);
+                    EXPECT_EQ(s->orientation(), Qt::Horizontal);
+                    EXPECT_EQ(s->tickPosition() != QSlider::NoTicks, (it.flags & kTicks) != 0);
+                    break;
+                }
+                default:
+                    ADD_FAILURE() << "kind not expected in these templates";
+            }
+        }
+    }
+}
+
+TEST(QtDialogs, DialogsHaveNoCloseButton) {
+    auto d = build(*findDialogTemplate("INFO"));
+    Qt::WindowFlags f = d->windowFlags();
+    EXPECT_TRUE(f & Qt::Dialog);
+    EXPECT_TRUE(f & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(f & Qt::WindowTitleHint);
+    EXPECT_FALSE(f & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(f & Qt::WindowSystemMenuHint);
+}
+
+TEST(QtDialogs, BaseUnitsGrowWithTheFont) {
+    app();
+    QFont small = qtDialogFont();
+    QFont large = small;
+    large.setPointSize(16);
+    int32_t sx = 0, sy = 0, lx = 0, ly = 0;
+    qtDialogBaseUnits(small, &sx, &sy);
+    qtDialogBaseUnits(large, &lx, &ly);
+    EXPECT_GE(sx, 4);
+    EXPECT_LE(sx, 10);
+    EXPECT_GE(sy, 9);
+    EXPECT_LE(sy, 20);
+    EXPECT_GT(lx, sx);
+    EXPECT_GT(ly, sy);
+}
+
+TEST(QtDialogs, MnemonicsBecomeShortcuts) {
+    auto d = build(*findDialogTemplate("ANIMGESCH"));
+    struct Case {
+        int32_t id;
+        const char* key;
+    };
+    for (Case c : {Case{102, "Alt+C"}, Case{121, "Alt+P"}, Case{192, "Alt+R"}, Case{1, "Alt+O"},
+                   Case{2, "Alt+A"}, Case{9, "Alt+H"}}) {
+        auto* b = controlAs<QAbstractButton>(d.get(), c.id);
+        ASSERT_NE(b, nullptr) << c.id;
+        EXPECT_EQ(b->shortcut(), QKeySequence(QString::fromLatin1(c.key))) << c.id;
+    }
+}
+
+TEST(QtDialogs, TabOrderIsTemplateOrder) {
+    auto d = build(*findDialogTemplate("ANIMGESCH"));
+    std::vector<int32_t> order;
+    QWidget* w = d.get();
+    for (int guard = 0; guard < 100; ++guard) {
+        w = w->nextInFocusChain();
+        if (w == d.get()) break;
+        if (itemId(w) != INT32_MIN && (w->focusPolicy() & Qt::TabFocus)) order.push_back(itemId(w));
+    }
+    EXPECT_EQ(order, (std::vector<int32_t>{101, 102, 103, 104, 121, 191, 192, 1, 2, 9}));
+}
+
+// --- behaviour -------------------------------------------------------------------------------
+
+TEST(QtDialogs, RadioGroupsAreExclusiveWithinTheirGroupStart) {
+    seen.clear();
+    auto d = build(kGroupFixture, recordingProc);
+    auto* a = controlAs<QAbstractButton>(d.get(), 30);
+    auto* b = controlAs<QAbstractButton>(d.get(), 31);
+    auto* c = controlAs<QAbstractButton>(d.get(), 40);
+    auto* e = controlAs<QAbstractButton>(d.get(), 41);
+    a->click();
+    c->click();
+    EXPECT_TRUE(a->isChecked());
+    EXPECT_TRUE(c->isChecked());
+    b->click();
+    EXPECT_FALSE(a->isChecked());
+    EXPECT_TRUE(b->isChecked());
+    EXPECT_TRUE(c->isChecked());
+    e->click();
+    EXPECT_FALSE(c->isChecked());
+    EXPECT_TRUE(b->isChecked());
+    // Each click reached the procedure once, with the button already marked.
+    ASSERT_EQ(seen.size(), 4u);
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.event, DialogEvent::Command);
+        EXPECT_TRUE(s.checkedThen) << s.id;
+    }
+    // The procedure may also clear a radio button of an exclusive group.
+    openHost->checkItem(41, false);
+    EXPECT_FALSE(e->isChecked());
+    openHost->checkItem(40, true);
+    EXPECT_TRUE(c->isChecked());
+    EXPECT_EQ(seen.size(), 4u) << "marking from the procedure is not a click";
+}
+
+TEST(QtDialogs, PushRadioButtonsOfTheDifficultyAreExclusive) {
+    auto d = build(*findDialogTemplate("SCHWIERIGKEIT"));
+    for (int32_t chosen = 101; chosen <= 105; ++chosen) {
+        controlAs<QAbstractButton>(d.get(), chosen)->click();
+        for (int32_t id = 101; id <= 105; ++id)
+            EXPECT_EQ(controlAs<QAbstractButton>(d.get(), id)->isChecked(), id == chosen);
+    }
+}
+
+TEST(QtDialogs, TrackbarMovesAreScrollNoticesButTheProcedureSettingIsNot) {
+    seen.clear();
+    auto d = build(kGroupFixture, recordingProc);
+    openHost->setRange(50, 0, 6);
+    openHost->setPosition(50, 2);
+    EXPECT_TRUE(seen.empty());
+    auto* s = controlAs<QSlider>(d.get(), 50);
+    EXPECT_EQ(s->value(), 2);
+    s->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].event, DialogEvent::Scroll);
+    EXPECT_EQ(seen[0].id, 50);
+    EXPECT_EQ(seen[0].positionThen, 3);
+    EXPECT_EQ(openHost->position(50), 3);
+}
+
+TEST(QtDialogs, EditWithUpDownIsOneSpinBoxWithoutSeparators) {
+    seen.clear();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto d = build(kSpinFixture, recordingProc);
+    QLocale::setDefault(QLocale::c());
+    int32_t bx = 0, by = 0;
+    qtDialogBaseUnits(d->font(), &bx, &by);
+
+    auto spins = d->findChildren<QSpinBox*>();
+    ASSERT_EQ(spins.size(), 1);
+    QSpinBox* spin = spins[0];
+    EXPECT_EQ(itemId(spin), 10);
+    EXPECT_EQ(spin->geometry(),
+              QRect(mulDiv(8, bx, 4), mulDiv(8, by, 8), mulDiv(40, bx, 4), mulDiv(12, by, 8)));
+    EXPECT_EQ(controls(d.get()).size(), 4u) << "the up-down has no widget of its own";
+
+    openHost->setRange(11, 1, 5000);
+    openHost->setPosition(11, 1234);
+    EXPECT_EQ(spin->value(), 1234);
+    EXPECT_EQ(openHost->itemText(10), "1234");
+    openHost->setItemText(10, "17");
+    EXPECT_EQ(openHost->position(11), 17);
+    EXPECT_TRUE(seen.empty());
+    spin->stepBy(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].event, DialogEvent::Scroll);
+    EXPECT_EQ(seen[0].id, 11);
+    EXPECT_EQ(openHost->position(11), 18);
+
+    // The lone edits: a plain one and one that takes digits only.
+    auto* plain = controlAs<QLineEdit>(d.get(), 12);
+    auto* digits = controlAs<QLineEdit>(d.get(), 13);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(digits, nullptr);
+    EXPECT_EQ(plain->validator(), nullptr);
+    ASSERT_NE(digits->validator(), nullptr);
+    QString good = QStringLiteral("0815"), bad = QStringLiteral("12a");
+    int pos = 0;
+    EXPECT_EQ(digits->validator()->validate(good, pos), QValidator::Acceptable);
+    EXPECT_EQ(digits->validator()->validate(bad, pos), QValidator::Invalid);
+    openHost->setItemText(12, "Müller.mid");
+    EXPECT_EQ(openHost->itemText(12), "Müller.mid");
+}
+
+TEST(QtDialogs, EscapeSendsCancelOnlyWhenTheDialogHasIt) {
+    app();
+    seen.clear();
+    cancelResult = 5;
+    whenOpen([](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        sendKey(keyTarget(w), Qt::Key_Escape);
+    });
+    EXPECT_EQ(qtRunDialog(nullptr, kCancelFixture, recordingProc), 5);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].id, kIdCancel);
+
+    // The procedure decides: one that ignores the cancel keeps the dialog open.
+    seen.clear();
+    cancelResult = -1;
+    static bool stillOpen = false;
+    whenOpen([](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        sendKey(keyTarget(w), Qt::Key_Escape);
+        stillOpen = w->isVisible();
+        qobject_cast<QAbstractButton*>(control(static_cast<QDialog*>(w), kIdOk))->click();
+    });
+    auto ignoringProc = [](DialogHost& host, DialogEvent event, int32_t id) {
+        if (event == DialogEvent::Command && id == kIdOk) host.endDialog(1);
+    };
+    EXPECT_EQ(qtRunDialog(nullptr, kCancelFixture, ignoringProc), 1);
+    EXPECT_TRUE(stillOpen);
+
+    seen.clear();
+    stillOpen = false;
+    whenOpen([](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        sendKey(keyTarget(w), Qt::Key_Escape);
+        sendKey(w, Qt::Key_Escape);
+        stillOpen = w->isVisible();
+        qobject_cast<QAbstractButton*>(control(static_cast<QDialog*>(w), kIdOk))->click();
+    });
+    EXPECT_EQ(qtRunDialog(nullptr, kNoCancelFixture, recordingProc), 1);
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].id, kIdOk);
+}
+
+TEST(QtDialogs, WindowManagerCloseDoesNothing) {
+    app();
+    seen.clear();
+    static bool closed = true, stillOpen = false;
+    whenOpen([](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        closed = w->close();
+        stillOpen = w->isVisible();
+        qobject_cast<QAbstractButton*>(control(static_cast<QDialog*>(w), kIdOk))->click();
+    });
+    EXPECT_EQ(qtRunDialog(nullptr, kCancelFixture, recordingProc), 1);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(seen.size(), 1u) << "the close must not reach the procedure as a cancel";
+}
+
+TEST(QtDialogs, EnterPressesTheDefaultButton) {
+    app();
+    seen.clear();
+    // The check box has the focus, so only the default button can take the Enter.
+    whenOpen([](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        control(static_cast<QDialog*>(w), 20)->setFocus();
+        sendKey(keyTarget(w), Qt::Key_Return);
+    });
+    EXPECT_EQ(qtRunDialog(nullptr, kNoCancelFixture, recordingProc), 1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].id, kIdOk);
+}
+
+// --- the game's dialogs with their procedures ------------------------------------------------
+
+class QtGameDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app();
+        settings = Settings{};
+        difficulty = 2;
+        play = {};
+        quickHelpAtStart = 0;
+        windowHost = WindowHost{};
+        windowHost.runDialog = [](const DialogTemplate& t, DialogProc proc) {
+            return qtRunDialog(nullptr, t, proc);
+        };
+    }
+    void TearDown() override { windowHost = WindowHost{}; }
+};
+
+TEST_F(QtGameDialogs, QuickHelpFromTheMenuLosesItsHelpButtons) {
+    struct Case {
+        int32_t atStart, click, result;
+    };
+    for (Case c : {Case{0, kIdOk, 0}, Case{1, 112, 2}, Case{1, 111, 1}}) {
+        quickHelpAtStart = c.atStart;
+        static bool helpHidden[2];
+        static bool okShown;
+        static int32_t click;
+        click = c.click;
+        whenOpen([](QWidget* w) {
+            ASSERT_NE(w, nullptr);
+            auto* d = static_cast<QDialog*>(w);
+            helpHidden[0] = control(d, 111)->isHidden();
+            helpHidden[1] = control(d, 112)->isHidden();
+            okShown = control(d, kIdOk)->isVisible();
+            qobject_cast<QAbstractButton*>(control(d, click))->click();
+        });
+        EXPECT_EQ(showQuickHelpDialog(), c.result);
+        EXPECT_EQ(helpHidden[0], c.atStart == 0);
+        EXPECT_EQ(helpHidden[1], c.atStart == 0);
+        EXPECT_TRUE(okShown);
+    }
+}
+
+TEST_F(QtGameDialogs, DifficultyAndEndTakeEnterAndIgnoreEscape) {
+    struct Case {
+        int32_t (*show)();
+        int32_t result;
+    };
+    for (Case c : {Case{showDifficultyDialog, 1}, Case{showEndDialog, 1}, Case{showInfoDialog, 1},
+                   Case{showGameOverDialog, 1}}) {
+        static bool stillOpen;
+        stillOpen = false;
+        whenOpen([](QWidget* w) {
+            ASSERT_NE(w, nullptr);
+            sendKey(keyTarget(w), Qt::Key_Escape);
+            stillOpen = w->isVisible();
+            sendKey(keyTarget(w), Qt::Key_Return);
+        });
+        EXPECT_EQ(c.show(), c.result);
+        EXPECT_TRUE(stillOpen);
+    }
+}
+
+TEST_F(QtGameDialogs, SpeedDialogShowsAndStoresItsValues) {
+    whenOpen([](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        auto* d = static_cast<QDialog*>(w);
+        EXPECT_EQ(controlAs<QSlider>(d, 101)->value(), 3);
+        EXPECT_EQ(controlAs<QLabel>(d, 112)->text(), QStringLiteral("ca. 20 Frames pro Sekunde"));
+        EXPECT_EQ(controlAs<QLabel>(d, 113)->text(), QStringLiteral("Timing: 48 ms/16 ms"));
+        EXPECT_TRUE(controlAs<QAbstractButton>(d, 102)->isChecked());
+        controlAs<QSlider>(d, 101)->triggerAction(QAbstractSlider::SliderToMaximum);
+        controlAs<QAbstractButton>(d, 104)->click();
+        EXPECT_EQ(controlAs<QLabel>(d, 113)->text(), QStringLiteral("Timing: 30 ms/30 ms"));
+        controlAs<QAbstractButton>(d, kIdHelp)->click();  // stays open
+        controlAs<QAbstractButton>(d, kIdOk)->click();
+    });
+    EXPECT_EQ(showSpeedDialog(), 1);
+    EXPECT_EQ(settings.gameSpeed, 30);
+    EXPECT_EQ(settings.gameSpeedMS, 30);
+}
+
+TEST_F(QtGameDialogs, GameOverShowsTheLossReason) {
+    play.lossReason = {LossKind::TooManyMissed, 1};
+    static QString shown;
+    whenOpen([](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        auto* d = static_cast<QDialog*>(w);
+        shown = controlAs<QLabel>(d, 111)->text();
+        controlAs<QAbstractButton>(d, 102)->click();
+    });
+    EXPECT_EQ(showGameOverDialog(), 2);
+    EXPECT_EQ(shown, QStringLiteral("Sie haben zu viele gelbe Objekte verfehlt!"));
+}
+
+TEST_F(QtGameDialogs, DialogsOpenCentredOnTheScreen) {
+    static QPoint pos;
+    static QSize size;
+    static QRect screen;
+    whenOpen([](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        pos = w->frameGeometry().topLeft();
+        size = w->frameGeometry().size();
+        screen = w->screen()->geometry();
+        qobject_cast<QAbstractButton*>(control(static_cast<QDialog*>(w), kIdOk))->click();
+    });
+    EXPECT_EQ(showInfoDialog(), 1);
+    int32_t x = 0, y = 0;
+    centredPosition(screen.width(), screen.height(), size.width(), size.height(), &x, &y);
+    EXPECT_EQ(pos, QPoint(screen.x() + x, screen.y() + y));
+}
+
+// --- message boxes ---------------------------------------------------------------------------
+
+struct BoxSeen {
+    QStringList buttons;
+    QMessageBox::Icon icon;
+    QString title, text;
+    Qt::TextFormat format;
+};
+
+BoxSeen boxSeen;
+
+// Looks at the open box, then answers with the button of that text or with a key.
+void answerBox(const QString& buttonText, int key = 0) {
+    static QString answer;
+    static int answerKey;
+    answer = buttonText;
+    answerKey = key;
+    whenOpen([](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        boxSeen = {};
+        for (QAbstractButton* b : box->buttons()) boxSeen.buttons << b->text();
+        boxSeen.buttons.sort();
+        boxSeen.icon = box->icon();
+        boxSeen.title = box->windowTitle();
+        boxSeen.text = box->text();
+        boxSeen.format = box->textFormat();
+        if (answerKey != 0) {
+            sendKey(box, answerKey);
+            return;
+        }
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == answer) b->click();
+    });
+}
+
+TEST(QtMessageBox, QuestionsHaveJaAndNeinAndEscapeMeansNein) {
+    app();
+    answerBox(QStringLiteral("&Ja"));
+    EXPECT_EQ(qtMessageBox(nullptr, "Wollen Sie Tovrin während des Spiels beenden?", "Tovrin",
+                           MB_YESNO | MB_ICONQUESTION),
+              IDYES);
+    EXPECT_EQ(boxSeen.buttons, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
+    EXPECT_EQ(boxSeen.icon, QMessageBox::Question);
+    EXPECT_EQ(boxSeen.title, QStringLiteral("Tovrin"));
+    EXPECT_EQ(boxSeen.text, QStringLiteral("Wollen Sie Tovrin während des Spiels beenden?"));
+    EXPECT_EQ(boxSeen.format, Qt::PlainText);
+
+    answerBox(QStringLiteral("&Nein"));
+    EXPECT_EQ(qtMessageBox(nullptr, "Frage?", "Tovrin", MB_YESNO | MB_ICONQUESTION), IDNO);
+    answerBox({}, Qt::Key_Escape);
+    EXPECT_EQ(qtMessageBox(nullptr, "Frage?", "Tovrin", MB_YESNO | MB_ICONQUESTION), IDNO);
+}
+
+TEST(QtMessageBox, NoticesHaveOneOkButtonAndTheirIcon) {
+    app();
+    struct Case {
+        uint32_t flags;
+        QMessageBox::Icon icon;
+    };
+    for (Case c : {Case{MB_OK | MB_ICONERROR, QMessageBox::Critical},
+                   Case{MB_OK | MB_ICONINFORMATION, QMessageBox::Information},
+                   Case{MB_OK, QMessageBox::NoIcon}}) {
+        answerBox(QStringLiteral("OK"));
+        EXPECT_EQ(qtMessageBox(nullptr, "<b>Datei</b> fehlt", "Fehler", c.flags), IDOK);
+        EXPECT_EQ(boxSeen.buttons, QStringList{QStringLiteral("OK")});
+        EXPECT_EQ(boxSeen.icon, c.icon);
+        EXPECT_EQ(boxSeen.text, QStringLiteral("<b>Datei</b> fehlt"));
+        EXPECT_EQ(boxSeen.format, Qt::PlainText);
+    }
+}
+
+}  // namespace
