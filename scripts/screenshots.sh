@@ -6,7 +6,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$top/build/screenshots}
 mkdir -p "$out"
-make -C "$top" build >/dev/null
+[ -n "${TOVRIN_NO_BUILD:-}" ] || make -C "$top" build >/dev/null
 
 work=$(mktemp -d)
 display=:$((90 + RANDOM % 100))
@@ -74,18 +74,21 @@ shot_window 'Neues Spiel' 04-new-game
 xdotool key Return
 sleep 1.5
 shot 05-intro
-xdotool key Escape
-xdotool keydown space
+# The game reads keys as held state: a tap must outlast a frame to be seen.
+xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
+fire() { # seconds: taps Space, as a player does with a weapon without autofire
+  local i
+  for i in $(seq $(($1 * 5))); do xdotool keydown space; sleep 0.1; xdotool keyup space; sleep 0.1; done
+}
 for _ in 1 2 3; do
-  xdotool keydown Left; sleep 1; xdotool keyup Left
-  xdotool keydown Right; sleep 1.5; xdotool keyup Right
+  xdotool keydown Left; fire 1; xdotool keyup Left
+  xdotool keydown Right; fire 1; xdotool keyup Right
 done
 shot 06-play
 xdotool key p
 sleep 0.5
 shot 07-pause
 xdotool key p
-xdotool keyup space
 wait_window 'GAME OVER' 180
 sleep 0.5
 shot 08-gameover-window

@@ -116,10 +116,10 @@ TEST_F(Dialogs, SevenSpeedsGiveTheirFramePeriodsAndTimerPeriods) {
 TEST_F(Dialogs, SpeedChangesApplyWhileTheDialogIsOpen) {
     queueHeadlessDialog(
         "ANIMGESCH",
-        {moveItem(101, 6), inspect([] { EXPECT_EQ(settings.gameSpeed, 30); }), clickItem(104),
-         inspect([] { EXPECT_EQ(settings.gameSpeedUT, 1); }), clickItem(121),
-         inspect([] { EXPECT_EQ(settings.perfDisplay, 1); }), clickItem(191),
-         inspect([] { EXPECT_EQ(settings.shadows, 0); }), clickItem(192), inspect([] {
+        {moveItem(101, 6), observe([] { EXPECT_EQ(settings.gameSpeed, 30); }), clickItem(104),
+         observe([] { EXPECT_EQ(settings.gameSpeedUT, 1); }), clickItem(121),
+         observe([] { EXPECT_EQ(settings.perfDisplay, 1); }), clickItem(191),
+         observe([] { EXPECT_EQ(settings.shadows, 0); }), clickItem(192), observe([] {
              EXPECT_EQ(settings.backText, 0);
              EXPECT_EQ(settings.gameSpeedMS, 16);  // only OK sets the timer period
          }),

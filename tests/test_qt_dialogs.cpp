@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QValidator>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -181,8 +182,19 @@ TEST(QtDialogs, EveryTemplateBecomesItsWidgetsInDialogUnitsOfTheFont) {
             QWidget* w = ws[static_cast<size_t>(i)];
             SCOPED_TRACE(testing::Message() << "item " << i << " id " << it.id);
             EXPECT_EQ(itemId(w), it.id);
-            EXPECT_EQ(w->geometry(), QRect(mulDiv(it.x, bx, 4), mulDiv(it.y, by, 8),
-                                           mulDiv(it.w, bx, 4), mulDiv(it.h, by, 8)));
+            QRect units(mulDiv(it.x, bx, 4), mulDiv(it.y, by, 8), mulDiv(it.w, bx, 4),
+                        mulDiv(it.h, by, 8));
+            bool indicator =
+                it.kind == DialogItemKind::CheckBox || it.kind == DialogItemKind::RadioButton;
+            if (indicator && w->height() > units.height()) {
+                // Rows too low for the style's indicator grow about their middle.
+                EXPECT_EQ(w->x(), units.x());
+                EXPECT_EQ(w->width(), units.width());
+                EXPECT_LE(std::abs(w->geometry().center().y() - units.center().y()), 1);
+                EXPECT_EQ(w->height(), w->sizeHint().height());
+            } else {
+                EXPECT_EQ(w->geometry(), units);
+            }
             QString text = QString::fromUtf8(it.text);
             switch (it.kind) {
                 case DialogItemKind::EtchedFrame: {
@@ -229,8 +241,8 @@ TEST(QtDialogs, EveryTemplateBecomesItsWidgetsInDialogUnitsOfTheFont) {
                     ASSERT_NE(p, nullptr);
                     EXPECT_FALSE(p->isCheckable());
                     EXPECT_EQ(p->text(), text);
-                    EXPECT_EQ(p->isDefault(), it.kind == DialogItemKind::DefaultPushButton ||
-                                                  it.id == kIdOk);
+                    EXPECT_EQ(p->isDefault(),
+                              it.kind == DialogItemKind::DefaultPushButton || it.id == kIdOk);
                     break;
                 }
                 case DialogItemKind::Trackbar: {
@@ -477,6 +489,18 @@ TEST(QtDialogs, EnterPressesTheDefaultButton) {
 
 // --- the game's dialogs with their procedures ------------------------------------------------
 
+// Stands in for the main window that owns the game's dialogs.
+QWidget* mainWindow() {
+    static QWidget* w = [] {
+        auto* m = new QWidget;
+        m->setWindowTitle(QStringLiteral("Tovrin"));
+        m->resize(542, 388);
+        m->show();
+        return m;
+    }();
+    return w;
+}
+
 class QtGameDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -487,7 +511,7 @@ protected:
         quickHelpAtStart = 0;
         windowHost = WindowHost{};
         windowHost.runDialog = [](const DialogTemplate& t, DialogProc proc) {
-            return qtRunDialog(nullptr, t, proc);
+            return qtRunDialog(mainWindow(), t, proc);
         };
     }
     void TearDown() override { windowHost = WindowHost{}; }

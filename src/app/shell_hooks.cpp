@@ -41,6 +41,9 @@ void installShellHooks() {
     gameShell.showGameOver = showGameOverDialog;
     gameShell.showEnde = [] { showEndDialog(); };
     gameShell.repaintWindow = repaintWindow;
+    surfaceChanged = [](int32_t x, int32_t y, int32_t w, int32_t h) {
+        if (windowHost.surfaceChanged != nullptr) windowHost.surfaceChanged(x, y, w, h);
+    };
     presentField = [](int32_t srcY, int32_t w, int32_t h, int32_t dstX, int32_t dstY) {
         copyBufferToWindow(0, srcY, w, h, dstX, dstY);
     };

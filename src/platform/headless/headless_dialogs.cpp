@@ -170,8 +170,8 @@ public:
                     proc_(*this, DialogEvent::Command, kIdCancel);
                 return true;
             }
-            case HeadlessDialogActionKind::Inspect:
-                if (a.inspect) a.inspect();
+            case HeadlessDialogActionKind::Observe:
+                if (a.observe) a.observe();
                 return true;
             case HeadlessDialogActionKind::Enter: {
                 HeadlessDialogItem* it = find(defaultButtonId());
@@ -260,6 +260,9 @@ HeadlessDialogAction pressEscape() {
 }
 HeadlessDialogAction pressEnter() {
     return {HeadlessDialogActionKind::Enter, -1, {}, 0, {}};
+}
+HeadlessDialogAction observe(std::function<void()> look) {
+    return {HeadlessDialogActionKind::Observe, -1, {}, 0, std::move(look)};
 }
 
 void resetHeadlessDialogs() {

@@ -11,23 +11,26 @@
 // procedure fill it, plays the test's script against it and records what the dialog looked
 // like when it ended.
 
-enum class HeadlessDialogActionKind { Click, SetText, SetPosition, Escape, Enter, Inspect };
+enum class HeadlessDialogActionKind { Click, SetText, SetPosition, Escape, Enter, Observe };
 
 struct HeadlessDialogAction {
     HeadlessDialogActionKind kind;
     int32_t id;
     std::string text;
     int32_t position;
-    std::function<void()> inspect;  // Inspect: the test looks at the state mid-dialog
+    std::function<void()> observe;  // Observe: the test looks at the state mid-dialog
 };
 
+// A click on a disabled or removed control does nothing. Typing replaces the edit's text as
+// typed keys would (a digits-only edit drops the rest). Moving works on trackbars and up-downs.
+// Esc sends button 2 only to a dialog that has it; Enter presses the default button (OK when
+// there is none). Observe runs the test's check between two actions.
 HeadlessDialogAction clickItem(int32_t id);
-HeadlessDialogAction enterText(int32_t id,
-                               const char* utf8);  // as typed: a digits-only edit drops others
-HeadlessDialogAction moveItem(int32_t id, int32_t position);  // a trackbar or up-down
+HeadlessDialogAction enterText(int32_t id, const char* utf8);
+HeadlessDialogAction moveItem(int32_t id, int32_t position);
 HeadlessDialogAction pressEscape();
 HeadlessDialogAction pressEnter();
-HeadlessDialogAction inspect(std::function<void()> look);
+HeadlessDialogAction observe(std::function<void()> look);
 
 struct HeadlessDialogItem {
     int32_t id;

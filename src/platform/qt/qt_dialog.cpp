@@ -465,7 +465,13 @@ QDialog* qtBuildDialog(QWidget* owner, const DialogTemplate& t, DialogProc proc,
         w->setProperty(kItemIdProperty, d.id);
         w->setGeometry(px(d.x), py(d.y), px(d.w), py(d.h));
         auto* box = qobject_cast<QAbstractButton*>(w);
-        if ((d.flags & kMultiLine) && box != nullptr && !qobject_cast<QPushButton*>(w)) {
+        bool indicator = box != nullptr && !qobject_cast<QPushButton*>(w);
+        // A row lower than the style's indicator would cut it; grow it about its middle.
+        if (indicator && w->sizeHint().height() > w->height()) {
+            int grow = w->sizeHint().height() - w->height();
+            w->setGeometry(w->x(), w->y() - grow / 2, w->width(), w->height() + grow);
+        }
+        if ((d.flags & kMultiLine) && indicator) {
             bool radio = d.kind == DialogItemKind::RadioButton;
             QStyle* st = w->style();
             int indent = st->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth
