@@ -1,9 +1,10 @@
 // tovrin-pacing: runs the frame clock on the real timer thread for a while and reports how evenly
 // the frame messages arrive, and what the clock costs in CPU time. A stand-in window thread takes
 // each frame message and hands it to onFrame with the clock paused, so every step is skipped but
-// the statistic and the pending count run exactly as in the game.
+// the statistic and the pending count run exactly as in the game. With --play the clock runs and
+// every frame plays a real step of level 1 with its drawing (into a window surface nobody shows).
 //
-//   tovrin-pacing [--seconds N] [--speed-ms MS] [--ticks T]
+//   tovrin-pacing [--seconds N] [--speed-ms MS] [--ticks T] [--play]
 
 #include <sys/resource.h>
 
@@ -20,6 +21,13 @@
 
 #include "app/settings.h"
 #include "clock/frame_clock.h"
+#include "game/level_start.h"
+#include "game/loadout.h"
+#include "game/random.h"
+#include "gfx/back_buffer.h"
+#include "gfx/client_surface.h"
+#include "gfx/graphics_sheet.h"
+#include "gfx/screen_layout.h"
 #include "platform/posix/timer_thread.h"
 #include "platform/timer_host.h"
 #include "platform/window_host.h"
@@ -80,7 +88,8 @@ bool readNumber(const char* text, int32_t lo, int32_t hi, int32_t* value) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: tovrin-pacing [--seconds N] [--speed-ms MS] [--ticks T]\n");
+    std::fprintf(stderr,
+                 "usage: tovrin-pacing [--seconds N] [--speed-ms MS] [--ticks T] [--play]\n");
     return 2;
 }
 
@@ -90,6 +99,7 @@ int main(int argc, char** argv) {
     int32_t seconds = 20;
     int32_t speedMs = 16;
     int32_t ticks = 3;
+    bool playing = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--seconds") == 0 && hasValue) {
@@ -98,6 +108,8 @@ int main(int argc, char** argv) {
             if (!readNumber(argv[++i], 1, 1000, &speedMs)) return usage();
         } else if (std::strcmp(argv[i], "--ticks") == 0 && hasValue) {
             if (!readNumber(argv[++i], 1, 100, &ticks)) return usage();
+        } else if (std::strcmp(argv[i], "--play") == 0) {
+            playing = true;
         } else {
             return usage();
         }
@@ -107,6 +119,17 @@ int main(int argc, char** argv) {
     settings.gameSpeedUT = ticks;
     resetGameClock();  // paused: onFrame skips the step
     windowHost.postMessage = postMessage;
+    if (playing) {
+        if (LoadGraphicsSheet(TOVRIN_DATA_DIR "/TVGfx.dat") != SheetLoadResult::Loaded)
+            std::fprintf(stderr, "tovrin-pacing: no graphics file, the field stays plain\n");
+        computeScreenLayout(542, 388, 0);
+        rebuildBackBuffer();
+        resizeClientSurface(542, 388, 0);
+        seedRandom(1);
+        resetLoadout();
+        if (startLevel(0) != LevelStartResult::Started) return 1;
+        gameClock.paused = 0;
+    }
 
     const size_t expected = static_cast<size_t>(seconds) * 1000 / (speedMs * ticks) + 16;
     postTimes.reserve(expected * 2);
