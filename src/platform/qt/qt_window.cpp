@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
@@ -79,30 +80,38 @@ public:
     bool painting = false;
     bool sizeSent = false;
 
-    void paintNow() {
-        if (!invalid) return;
+    // Runs the program's paint if anything is invalid; true when it did.
+    bool paintNow() {
+        if (!invalid) return false;
         const bool eraseNow = erase;
         invalid = false;
         erase = false;
         painting = true;
         mainWindowProc(WM_PAINT, eraseNow ? 1 : 0, 0);
         painting = false;
+        return true;
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        paintNow();
+    void paintEvent(QPaintEvent* e) override {
+        const bool repainted = paintNow();
         if (!windowDC.exists) return;
-        if (image.width() != windowDC.width || image.height() != windowDC.height)
+        if (image.width() != windowDC.width || image.height() != windowDC.height) {
             image = QImage(windowDC.width, windowDC.height, QImage::Format_RGB32);
-        for (int32_t y = 0; y < windowDC.height; ++y) {
+            imageStale = true;
+        }
+        // Only what changed is converted: during play that is the field and a panel row or two.
+        const QRect all(0, 0, windowDC.width, windowDC.height);
+        const QRect r = imageStale || repainted ? all : e->rect().intersected(all);
+        imageStale = false;
+        for (int32_t y = r.top(); y <= r.bottom(); ++y) {
             auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
             const uint32_t* src = &windowDC.pixels[static_cast<std::size_t>(y) * windowDC.width];
-            for (int32_t x = 0; x < windowDC.width; ++x) line[x] = src[x] | 0xFF000000u;
+            for (int32_t x = r.left(); x <= r.right(); ++x) line[x] = src[x] | 0xFF000000u;
         }
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage(QRect(0, 0, windowDC.width, windowDC.height), image);
+        p.drawImage(r, image, r);
     }
 
     void resizeEvent(QResizeEvent*) override { sendSize(); }
@@ -146,6 +155,7 @@ public:
 
 private:
     QImage image;
+    bool imageStale = true;
 };
 
 class MainWindow : public QMainWindow {
