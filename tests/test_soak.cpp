@@ -179,9 +179,10 @@ TEST_F(Soak, GoesOnToTheNextLevelAfterAWin) {
     EXPECT_EQ(loadout.level, f.wins);
 }
 
-TEST_F(Soak, ALevelLostIsPlayedAgainFromItsStart) {
+TEST_F(Soak, ALevelLostIsRetriedFiveTimesThenTheGameIsGivenUp) {
     // Level 3 lets only eight green objects through. Every shot is moved off the field as it
-    // goes off, so none hits, the greens get through and the level is lost, again and again.
+    // goes off, so none hits, the greens get through and the level is lost, again and again;
+    // level 4 has no miss limit, so there the game just goes on.
     SoakFigures f;
     std::string message;
     gameShell.playEffect = [](int32_t effect) {
@@ -190,11 +191,14 @@ TEST_F(Soak, ALevelLostIsPlayedAgainFromItsStart) {
                 if (s.bullets != 0 && s.y < 100) s.bulletX[0] = s.bulletX[1] = s.bulletX[2] = -40;
     };
     ASSERT_TRUE(runSoak(8000, 3, true, f, message)) << message;
-    EXPECT_GE(f.losses, 1);
-    EXPECT_EQ(f.lossesBy[static_cast<int>(LossKind::TooManyMissed)], f.losses);
-    EXPECT_EQ(f.highestLevel, 3);
-    EXPECT_EQ(f.levelStarts, 1 + f.losses);
-    EXPECT_EQ(loadout.level, 2);
+    EXPECT_EQ(f.losses, 5);
+    EXPECT_EQ(f.lossesBy[static_cast<int>(LossKind::TooManyMissed)], 5);
+    EXPECT_EQ(f.wins, 0);
+    EXPECT_EQ(f.gamesGivenUp, 1);
+    EXPECT_EQ(f.games, 2);
+    EXPECT_EQ(f.levelStarts, 6);  // the first start, four retries, the next game
+    EXPECT_EQ(f.highestLevel, 4);
+    EXPECT_EQ(loadout.level, 3);
 }
 
 TEST_F(Soak, StopsAtTheFirstBrokenInvariantAndSaysWhere) {

@@ -1,7 +1,6 @@
 #include "sim/autopilot.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "game/controls.h"
@@ -261,7 +260,8 @@ double outcomeWorth(const Hits& hits, Counters& c) {
         }
         for (int i = 0; i < kPowerUpSlots; ++i)
             if (powerUpTrack[i].state == 1 && hits.powerUp[i] == k)
-                v -= powerUpWorth(powerUpTrack[i].colour);
+                // What it would do if collected, which steering can mostly avoid anyway.
+                v -= std::clamp(powerUpWorth(powerUpTrack[i].colour), -12.0, 12.0);
     }
     return v;
 }
@@ -846,15 +846,6 @@ bool shotPays(int32_t x, int32_t y, int32_t xSpeed, double expected) {
     if (found == 0) return false;
     const int32_t top = (fieldHeight() - 1 - startY) / s.speed + 1;
     for (int b = found; b < bullets; ++b) flight(top);
-    if (std::getenv("AP_DEBUG") && worth - expected - exposed * risk >= 0.3) {
-        std::fprintf(stderr, "frame %d fire x=%d y=%d worth %.2f exp %.2f exposed %.1f risk %.2f:",
-                     play.frame, x, y, worth, expected, exposed, risk);
-        for (int i = 0; i < kObjectSlots; ++i)
-            if (hits.object[i] != kNever)
-                std::fprintf(stderr, " obj%d(col %d)@%d by %d", i, objectTrack[i].colour,
-                             hits.object[i], hits.objectBy[i]);
-        std::fprintf(stderr, "\n");
-    }
     return worth - expected - exposed * risk >= 0.3;
 }
 
@@ -890,6 +881,18 @@ double bombWorth() {
     Hits with;
     foreseeHits(shot, with);
     v += outcomeWorth(with, c);
+    // A shot that was on its way to one of them flies on to the top, where new objects come in.
+    const double risk = entryRisk(c);
+    for (int s = 0; s < kShotSlots; ++s) {
+        if ((shots[s].bullets & 0b111) == 0) continue;
+        bool before = false, after = false;
+        for (int i = 0; i < kObjectSlots; ++i) {
+            before = before || without.objectBy[i] == s;
+            after = after || with.objectBy[i] == s;
+        }
+        if (before && !after)
+            v -= risk * (fieldHeight() - shots[s].y) / std::max(1, shots[s].speed);
+    }
     for (bool& b : bombed) b = false;
     if (ship.protection < 20) v -= 6.0 * near;
     weighing = false;

@@ -98,9 +98,10 @@ void printHelp() {
         "                      game at --level on, the next level after a win, a retry after a\n"
         "                      loss and a new game after level 100, as the game's frame handler\n"
         "                      does; every invariant of the play state is checked after every\n"
-        "                      step. Prints one line of figures; --dump and --png show the\n"
-        "                      last step. --invulnerable applies; --input, --steps and --until\n"
-        "                      are not used.\n"
+        "                      step; a level lost five times in a row is given up, and a new\n"
+        "                      game begins at the level after it. Prints one line of figures;\n"
+        "                      --dump and --png show the last step. --invulnerable applies;\n"
+        "                      --input, --steps and --until are not used.\n"
         "\n"
         "Key script: one event per line, 'STEP KEY down|up'. STEP counts game steps from 0; the\n"
         "event is applied right before that step, events of one step in file order. KEY is one of\n"
@@ -369,12 +370,13 @@ int main(int argc, char** argv) {
         } else {
             std::printf(
                 "soak: %lld steps, %d games, %d level starts, %d won, %d lost (%d missed, %d "
-                "destroyed, %d no lives), highest level %d, %d games completed, %.1f s\n",
+                "destroyed, %d no lives), highest level %d, %d games completed, %d given up, "
+                "%.1f s\n",
                 static_cast<long long>(f.steps), f.games, f.levelStarts, f.wins, f.losses,
                 f.lossesBy[static_cast<int>(LossKind::TooManyMissed)],
                 f.lossesBy[static_cast<int>(LossKind::TooManyDestroyed)],
                 f.lossesBy[static_cast<int>(LossKind::NoLivesLeft)], f.highestLevel,
-                f.completedGames, seconds);
+                f.completedGames, f.gamesGivenUp, seconds);
             std::fflush(stdout);
         }
     } else {

@@ -290,8 +290,14 @@ bool checkInvariants(std::string& message) {
 
 namespace {
 
-int32_t retryAfterLoss() {
-    return 1;
+// The answer to the game-over dialog: "Level nochmal versuchen" (1), unless the level has been
+// lost too often in a row from the same loadout; then "Zurück zum Titelbild" (2), as a player who
+// is stuck would give up the game.
+constexpr int32_t kTriesBeforeGivingUp = 5;
+int32_t lossesInARow = 0;
+
+int32_t gameOverChoice() {
+    return lossesInARow >= kTriesBeforeGivingUp ? 2 : 1;
 }
 
 void newGame(int32_t levelIndex, SoakFigures& figures) {
@@ -306,8 +312,9 @@ void newGame(int32_t levelIndex, SoakFigures& figures) {
 
 bool runSoak(int64_t steps, int32_t firstLevel, bool invulnerable, SoakFigures& figures,
              std::string& message) {
-    // As the game's frame handler: a loss offers the retry, which the soak always takes.
-    gameShell.showGameOver = retryAfterLoss;
+    // As the game's frame handler: a loss offers the retry, which the soak takes until it gives up.
+    gameShell.showGameOver = gameOverChoice;
+    lossesInARow = 0;
     figures = SoakFigures{};
     newGame(firstLevel - 1, figures);
     auto broken = [&](const char* when, const std::string& what) {
@@ -331,17 +338,27 @@ bool runSoak(int64_t steps, int32_t firstLevel, bool invulnerable, SoakFigures& 
         const bool won = play.levelWon && !play.levelLost;
         if (won) {
             ++figures.wins;
+            lossesInARow = 0;
         } else {
             ++figures.losses;
             ++figures.lossesBy[static_cast<int>(play.lossReason.kind) & 3];
+            ++lossesInARow;
         }
         const bool lastLevel = loadout.level + 1 >= kLevelCount;
+        const int32_t level = loadout.level;
         finishLevel();
         if (gameRunning == 0) {
-            // Only the last level won ends a game that always retries.
-            if (!won || !lastLevel) return broken("after the level", "the game ended");
-            ++figures.completedGames;
-            newGame(0, figures);
+            // The last level won, or a game given up: the next game begins where this one
+            // ended, at the level after (the cheat dialog can start any level).
+            if (won && lastLevel) {
+                ++figures.completedGames;
+            } else if (!won && lossesInARow >= kTriesBeforeGivingUp) {
+                ++figures.gamesGivenUp;
+            } else {
+                return broken("after the level", "the game ended");
+            }
+            lossesInARow = 0;
+            newGame((level + 1) % kLevelCount, figures);
         } else {
             ++figures.levelStarts;
         }

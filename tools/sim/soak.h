@@ -4,7 +4,9 @@
 
 // The long run: the autopilot plays level after level as the game's frame handler does it (the
 // next level after a win, a retry after a loss, a new game after the last level), and every
-// invariant of the play state is checked after every step.
+// invariant of the play state is checked after every step. A level lost five times in a row (a
+// retry starts from the same loadout, so a game can get stuck) is given up through the
+// game-over dialog, and a new game begins at the level after it.
 
 struct SoakFigures {
     int64_t steps = 0;
@@ -15,6 +17,7 @@ struct SoakFigures {
     int32_t lossesBy[4] = {};  // by LossKind
     int32_t highestLevel = 0;  // 1-based
     int32_t completedGames = 0;
+    int32_t gamesGivenUp = 0;
 };
 
 // Checks the whole play state; on the first broken invariant returns false with a one-line
