@@ -1,11 +1,28 @@
 #include "platform/qt/qt_message_box.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QString>
 
 #include "platform/window_host.h"
+
+namespace {
+
+// A box whose owner is not on screen yet (a failure during start-up) would open in a corner;
+// it goes to the middle of the screen instead, as one without an owner always did.
+void placeBox(QMessageBox& box, QWidget* owner) {
+    if (owner != nullptr && owner->isVisible()) return;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    box.adjustSize();
+    const QRect s = screen->availableGeometry();
+    box.move(s.x() + (s.width() - box.width()) / 2, s.y() + (s.height() - box.height()) / 2);
+}
+
+}  // namespace
 
 int32_t qtMessageBox(QWidget* owner, const char* text, const char* title, uint32_t flags) {
     QMessageBox box(owner);
@@ -31,12 +48,14 @@ int32_t qtMessageBox(QWidget* owner, const char* text, const char* title, uint32
         QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
         box.setEscapeButton(no);
+        placeBox(box, owner);
         box.exec();
         return box.clickedButton() == yes ? IDYES : IDNO;
     }
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    placeBox(box, owner);
     box.exec();
     return IDOK;
 }

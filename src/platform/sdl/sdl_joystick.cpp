@@ -92,6 +92,9 @@ bool sdlJoystickInit() {
     if (initialised) return true;
     // The window belongs to Qt, so SDL never sees it focused; without this it would drop input.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // SDL would turn SIGINT and SIGTERM into quit events nobody reads, and the game could no
+    // longer be ended from outside.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
     // Positions are read when the game asks; nobody drains SDL's event queue.
     SDL_JoystickEventState(SDL_IGNORE);
