@@ -13,21 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/text_file.h"
 #include "platform/profile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 std::vector<std::string> entriesOf(const std::string& directory) {
     std::vector<std::string> names;

@@ -7,21 +7,12 @@
 #include <string>
 
 #include "app/settings.h"
+#include "fixtures/text_file.h"
 #include "platform/profile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 // Every field changed from its default, so a field that is not read or written shows.
 Settings oddSettings() {

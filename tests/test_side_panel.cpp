@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/surface_probe.h"
 #include "fixtures/test_sheet.h"
 #include "game/level_start.h"
 #include "game/loadout.h"
@@ -96,14 +97,6 @@ void loadPanelSheet() {
         return makeSheetBmp(1280, 1024, px.data());
     }();
     ASSERT_EQ(LoadGraphicsSheetFromMemory(file.data(), file.size()), SheetLoadResult::Loaded);
-}
-
-// The palette index shown at a client pixel, -1 where nothing was copied. The test sheet's
-// colour entry i has blue i.
-int32_t indexAt(int32_t x, int32_t y) {
-    const uint32_t p = windowDC.pixels[static_cast<size_t>(y) * windowDC.width + x];
-    const int32_t i = static_cast<int32_t>(p & 0xFF);
-    return i >= 10 && i < 246 && paletteColour(static_cast<uint8_t>(i)) == p ? i : -1;
 }
 
 // The glyphs on client line y from x0 to x1 (exclusive), in the given tint, as the characters
