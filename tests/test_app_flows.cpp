@@ -394,6 +394,52 @@ TEST_F(AppFlow, JoystickChosenWithoutOneFallsBackAtTheResume) {
     EXPECT_EQ(gameClock.paused, 0);
 }
 
+// A stick that the test moves by hand: x and y in 0..300, buttons as bits.
+JoyPos fakeStick{150, 150, 0};
+
+TEST_F(AppFlow, JoystickSteersAndFiresAfterTheIntro) {
+    writeSettings("[Tovrin]\nQuickHelp=0\nJoystick=1\n");
+    joystickHost.numDevs = [] { return 1u; };
+    joystickHost.getPos = [](uint32_t id, JoyPos* pos) {
+        if (id != 0) return JOYERR_UNPLUGGED;
+        *pos = fakeStick;
+        return JOYERR_NOERROR;
+    };
+    joystickHost.getDevCaps = [](uint32_t, JoyCaps* caps) {
+        *caps = JoyCaps{0, 300, 0, 300, 4};
+        return JOYERR_NOERROR;
+    };
+    fakeStick = {150, 150, 0};
+    startProgram();
+    EXPECT_TRUE(headlessWindow.menuChecked[kCmdJoystick]);
+    newGame();
+    EXPECT_EQ(settings.joystick, 1);
+    mainWindowProc(WM_KEYDOWN, VK_ESCAPE, 0);
+    frames(2);
+    mainWindowProc(WM_KEYUP, VK_ESCAPE, 0);
+    ASSERT_EQ(play.introRunning, 0);
+
+    // Stick to the left: the ship drifts left; back to the middle third and it stops pushing.
+    const int32_t startX = ship.x;
+    fakeStick.x = 20;
+    frames(10);
+    EXPECT_LT(ship.x, startX);
+    EXPECT_EQ(joystickState.joyLeft, 1);
+    fakeStick.x = 150;
+    frames(1);
+    EXPECT_EQ(joystickState.joyLeft, 0);
+
+    // A button press fires the selected weapon once.
+    fakeStick.buttons = 0x1;
+    frames(1);
+    int32_t flying = 0;
+    for (const ShotSlot& s : shots) flying += s.bullets != 0 ? 1 : 0;
+    EXPECT_EQ(flying, 1);
+    fakeStick.buttons = 0;
+    frames(1);
+    EXPECT_EQ(joystickState.buttonReleased, 1);
+}
+
 TEST_F(AppFlow, CentreWindowKeepsTheWindowOnScreen) {
     writeSettings("[Tovrin]\nQuickHelp=0\n");
     startProgram();
