@@ -1,0 +1,203 @@
+// The real main window on Qt's offscreen platform: the menu bar as the table gives it, the
+// window's size limits, and how keys and menu choices reach the window procedure.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "clock/frame_clock.h"
+#include "game/controls.h"
+#include "game/game_step.h"
+#include "game/level_start.h"
+#include "game/loadout.h"
+#include "game/play_state.h"
+#include "gfx/client_surface.h"
+#include "platform/headless/headless_timer.h"
+#include "platform/profile.h"
+#include "platform/qt/qt_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QMainWindow* window = nullptr;
+
+// One line per entry: "text" for items (with "(grey)" and "(check)"), "-" for separators,
+// "> text" for a submenu and its items indented.
+std::vector<std::string> describe(const QMenu* menu, const std::string& indent = "") {
+    std::vector<std::string> lines;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) {
+            lines.push_back(indent + "-");
+        } else if (a->menu() != nullptr) {
+            lines.push_back(indent + "> " + a->text().toStdString());
+            for (const std::string& l : describe(a->menu(), indent + "  ")) lines.push_back(l);
+        } else {
+            std::string line = indent + a->text().toStdString();
+            if (!a->isEnabled()) line += " (grey)";
+            if (a->isCheckable()) line += a->isChecked() ? " (checked)" : " (check)";
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+QMenu* popup(int index) {
+    return window->menuBar()->actions().at(index)->menu();
+}
+
+QAction* item(const char* text) {
+    for (QAction* a : window->menuBar()->findChildren<QAction*>())
+        if (a->text() == QString::fromUtf8(text)) return a;
+    return nullptr;
+}
+
+void sendKey(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             bool autoRepeat = false) {
+    QKeyEvent e(type, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(window->centralWidget(), &e);
+}
+
+class QtWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const fs::path dir = fs::path(TOVRIN_TEST_TMP) / "qt-window";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        setProfileDirectory(dir.string());
+        writePrivateProfileString("Tovrin", "QuickHelp", "0", "Quenmar.ini");
+        setDataDirectory(TOVRIN_DATA_DIR);
+        useHeadlessTimer();
+        beforeWindowCreated();
+        window = qtCreateMainWindow();
+        qtShowMainWindow();
+        afterWindowShown();
+    }
+};
+
+TEST_F(QtWindow, MenuBarFollowsTheMenuTable) {
+    ASSERT_EQ(window->menuBar()->actions().size(), 3);
+    EXPECT_EQ(window->menuBar()->actions()[0]->text().toStdString(), "&Spiel");
+    EXPECT_EQ(window->menuBar()->actions()[1]->text().toStdString(), "&Optionen");
+    EXPECT_EQ(window->menuBar()->actions()[2]->text().toStdString(), "&Hilfe");
+    const std::vector<std::string> game = {"&Neu",
+                                           "Le&vel neu starten (grey)",
+                                           "Spielstand &laden ...",
+                                           "Spielstand &speichern ... (grey)",
+                                           "-",
+                                           "&Schummeltricks ...",
+                                           "-",
+                                           "&Bestenliste ...",
+                                           "-",
+                                           "Be&enden"};
+    EXPECT_EQ(describe(popup(0)), game);
+    const std::vector<std::string> options = {"> &Eingabegerät",
+                                              "  &Tastatur (checked)",
+                                              "  &Joystick (check)",
+                                              "&Geschwindigkeit ...",
+                                              "-",
+                                              "S&oundeffekte ...",
+                                              "&Musik ...",
+                                              "-",
+                                              "Fenster &zentrieren"};
+    EXPECT_EQ(describe(popup(1)), options);
+    const std::vector<std::string> help = {
+        "&Inhalt", "Beschreibung der &Power-Ups", "&Hilfe verwenden", "-", "&Kurzinfo ...",
+        "-",       "Info über &Tovrin ..."};
+    EXPECT_EQ(describe(popup(2)), help);
+    EXPECT_EQ(window->windowTitle().toStdString(), "Tovrin");
+}
+
+TEST_F(QtWindow, ClientAreaHasTheGameSizeAndLimits) {
+    const QWidget* client = window->centralWidget();
+    EXPECT_EQ(client->width(), 542);
+    EXPECT_EQ(client->height(), 388);
+    EXPECT_EQ(client->minimumSize(), QSize(535, 358));
+    // The offscreen screen is wider than 640 pixels: a largest size and no maximise button.
+    EXPECT_EQ(client->maximumSize(), QSize(600, 500));
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    ASSERT_TRUE(windowDC.exists);
+    EXPECT_EQ(windowDC.width, 542);
+}
+
+TEST_F(QtWindow, MenuChoiceRunsItsCommandOnceTheMenuHasClosed) {
+    QAction* joystick = item("&Joystick");
+    QAction* keyboard = item("&Tastatur");
+    ASSERT_NE(joystick, nullptr);
+    joystick->trigger();
+    // Posted, not run inside the menu: nothing has changed yet.
+    EXPECT_EQ(settings.joystick, 0);
+    EXPECT_FALSE(joystick->isChecked());
+    QApplication::processEvents();
+    EXPECT_EQ(settings.joystick, 1);
+    EXPECT_TRUE(joystick->isChecked());
+    EXPECT_FALSE(keyboard->isChecked());
+    keyboard->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(settings.joystick, 0);
+    EXPECT_TRUE(keyboard->isChecked());
+}
+
+TEST_F(QtWindow, KeysReachTheGameWithoutAutoRepeat) {
+    resetLoadout();
+    ASSERT_EQ(startLevel(0), LevelStartResult::Started);
+    ASSERT_TRUE(setPause(false, false));
+    EXPECT_TRUE(item("Le&vel neu starten")->isEnabled());
+
+    sendKey(QEvent::KeyPress, Qt::Key_Left);
+    EXPECT_EQ(keyState.left, 1);
+    sendKey(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier, true);  // X11's repeat pair
+    EXPECT_EQ(keyState.left, 1);
+    sendKey(QEvent::KeyRelease, Qt::Key_Left);
+    EXPECT_EQ(keyState.left, 0);
+
+    sendKey(QEvent::KeyPress, Qt::Key_8, Qt::KeypadModifier);
+    EXPECT_EQ(keyState.up, 1);
+    sendKey(QEvent::KeyRelease, Qt::Key_8, Qt::KeypadModifier);
+    sendKey(QEvent::KeyPress, Qt::Key_X);
+    EXPECT_EQ(keyState.down, 1);
+    sendKey(QEvent::KeyRelease, Qt::Key_X);
+
+    sendKey(QEvent::KeyPress, Qt::Key_Space);
+    EXPECT_EQ(keyState.fire, 1);
+    keyState.fire = 0;  // as a shot uses the press up
+    sendKey(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, true);
+    EXPECT_EQ(keyState.fire, 0);
+    sendKey(QEvent::KeyRelease, Qt::Key_Space);
+
+    sendKey(QEvent::KeyPress, Qt::Key_F3);
+    EXPECT_EQ(gameClock.paused, 1);
+    EXPECT_EQ(gameClock.pauseIndicator, 1);
+    sendKey(QEvent::KeyPress, Qt::Key_P);
+    EXPECT_EQ(gameClock.paused, 0);
+
+    // Done: back to the title screen without a question.
+    setPause(true, false);
+    stopGame();
+    EXPECT_FALSE(item("Le&vel neu starten")->isEnabled());
+}
+
+TEST_F(QtWindow, ClosingOnTheTitleScreenWritesTheSettings) {
+    ASSERT_EQ(gameRunning, 0);
+    settings.shadows = 0;
+    window->close();
+    EXPECT_EQ(getPrivateProfileInt("Tovrin", "Shadows", -1, "Quenmar.ini"), 0);
+    EXPECT_TRUE(window->isHidden());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
