@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <atomic>
@@ -363,6 +364,16 @@ void qtShowMainWindow() {
     // Activation changes pause the game, as switching applications does.
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, mainWindow,
                      [](Qt::ApplicationState) { mainWindowProc(WM_ACTIVATEAPP, 0, 0); });
+    // The window manager's frame is known only once the window is on screen: centre the whole
+    // frame then, as the position rule means it, unless the window has been moved meanwhile.
+    const QPoint placed = mainWindow->pos();
+    QTimer::singleShot(0, mainWindow, [placed] {
+        const QRect frame = mainWindow->frameGeometry();
+        if (mainWindow->pos() != placed || frame.size() == mainWindow->size()) return;
+        const QRect s = screenOf()->geometry();
+        mainWindow->move(s.x() + (s.width() - frame.width()) / 2,
+                         s.y() + (s.height() - frame.height()) / 2 - 10);
+    });
 }
 
 int qtRunMessageLoop() {
