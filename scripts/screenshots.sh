@@ -2,11 +2,18 @@
 # Starts the game on a virtual screen, plays through the title screen, the new-game dialog, the
 # intro, a busy field, the pause, a lost level, the speed dialog and an open menu, and saves a
 # PNG of each into OUT (default build/screenshots). Needs the packages of scripts/deps.sh.
+#
+#   scripts/screenshots.sh [--no-build] [OUT]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+build=1
+if [ "${1:-}" = --no-build ]; then
+  build=
+  shift
+fi
 out=${1:-$top/build/screenshots}
 mkdir -p "$out"
-[ -n "${TOVRIN_NO_BUILD:-}" ] || make -C "$top" build >/dev/null
+[ -z "$build" ] || make -C "$top" build >/dev/null
 
 work=$(mktemp -d)
 display=:$((90 + RANDOM % 100))
