@@ -140,10 +140,7 @@ int64_t mainWindowProc(uint32_t message, WParam wParam, LParam lParam) {
             onCreate();
             return 0;
         case MM_MCINOTIFY:
-            if (wParam == MCI_NOTIFY_SUCCESSFUL && musicDeviceOpen()) {
-                onPlayFinished();
-                return 0;
-            }
+            if (wParam == MCI_NOTIFY_SUCCESSFUL && musicDeviceOpen()) onPlayFinished();
             return 0;
         case WM_PAINT:
             onPaint(wParam != 0);
