@@ -130,20 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 #ifdef TOVRIN_FUZZ_REPLAY
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <vector>
 
+#include "replay_files.h"
+
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        for (int i = 1; i < argc; ++i) {
-            std::ifstream in(argv[i], std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-            LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-        }
-        return 0;
-    }
+    if (replayFiles(argc, argv)) return 0;
     const std::string seeds[] = {
         "",
         "[Tovrin]\nGameSpeed=30\nMidiFile=\"/x y/z.mid\"\nHS01Name=Anna\n\n[S]\nk=1\n",

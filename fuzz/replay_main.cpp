@@ -4,12 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "replay_files.h"
 
 namespace {
 
@@ -37,14 +35,7 @@ std::vector<uint8_t> validSheet() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        for (int i = 1; i < argc; ++i) {
-            std::ifstream in(argv[i], std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-            LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-        }
-        return 0;
-    }
+    if (replayFiles(argc, argv)) return 0;
     const std::vector<uint8_t> base = validSheet();
     std::mt19937 rng(12345);
     const uint32_t interesting[] = {0,          1,          8,          255,     256,

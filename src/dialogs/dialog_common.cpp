@@ -44,3 +44,10 @@ int32_t runDialog(const char* name, DialogProc proc) {
     if (t == nullptr || windowHost.runDialog == nullptr) return -1;
     return windowHost.runDialog(*t, proc);
 }
+
+void okOnlyDialogProc(DialogHost& host, DialogEvent event, int32_t id) {
+    if (event == DialogEvent::Init)
+        centreOnScreen(host);
+    else if (event == DialogEvent::Command && id == kIdOk)
+        host.endDialog(1);
+}

@@ -18,3 +18,6 @@ int32_t readClampedNumber(const char* text, int32_t lo, int32_t hi);
 // Shows the template of that name modally through the window host; its end result, or -1 when
 // there is no such template or no host.
 int32_t runDialog(const char* name, DialogProc proc);
+
+// The procedure of a dialog that only tells something: centred, closed by "OK" with 1.
+void okOnlyDialogProc(DialogHost& host, DialogEvent event, int32_t id);
