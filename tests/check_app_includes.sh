@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The program above the platform talks to Qt, SDL and the system only through the layer's
-# headers: files under src/app, src/clock, src/dialogs, src/res, src/audio and src/store include
-# the standard library and the program's own headers (src/...), never a library's.
+# headers: files under src/app, src/config, src/clock, src/dialogs, src/res, src/audio and
+# src/store include the standard library and the program's own headers (src/...), never a
+# library's.
 set -u
 top=${1:?source directory}
 status=0
 dirs=()
-for d in app clock dialogs res audio store; do [ -d "$top/src/$d" ] && dirs+=("$top/src/$d"); done
+for d in app config clock dialogs res audio store; do [ -d "$top/src/$d" ] && dirs+=("$top/src/$d"); done
 while IFS= read -r -d '' file; do
   while IFS= read -r line; do
     inc=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]+)[>"].*/\1\2/' <<<"$line")

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/main_window.h"
-#include "app/settings.h"
 #include "clock/frame_clock.h"
+#include "config/settings.h"
 #include "dialogs/game_dialogs.h"
 #include "game/controls.h"
 #include "game/level_start.h"

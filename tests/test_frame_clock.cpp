@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "app/settings.h"
 #include "clock/frame_clock.h"
+#include "config/settings.h"
 #include "fixtures/game_fixture.h"
 #include "gfx/play_screen.h"
 #include "platform/headless/headless_timer.h"

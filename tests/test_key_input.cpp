@@ -1,9 +1,9 @@
 // The key table: which keys steer, fire, skip and pick weapons, and what a pause lets through.
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
 #include "clock/frame_clock.h"
 #include "clock/key_input.h"
+#include "config/settings.h"
 #include "fixtures/game_fixture.h"
 #include "platform/headless/headless_timer.h"
 #include "platform/headless/headless_window.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/settings.h"
 #include "clock/frame_clock.h"
+#include "config/settings.h"
 #include "game/controls.h"
 #include "game/game_step.h"
 #include "game/level_start.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/settings.h"
 #include "clock/joystick_input.h"
+#include "config/settings.h"
 #include "fixtures/game_fixture.h"
 #include "platform/headless/headless_window.h"
 #include "platform/joystick_host.h"

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/settings.h"
+#include "config/settings.h"
 #include "fixtures/text_file.h"
 #include "platform/profile.h"
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "app/menu_commands.h"
-#include "app/settings.h"
 #include "app/shell_hooks.h"
 #include "audio/music_player.h"
 #include "clock/frame_clock.h"
 #include "clock/key_input.h"
 #include "clock/title_menu.h"
+#include "config/settings.h"
 #include "dialogs/game_dialogs.h"
 #include "game/play_state.h"
 #include "game/random.h"

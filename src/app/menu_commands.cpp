@@ -1,8 +1,8 @@
 #include "app/menu_commands.h"
 
 #include "app/main_window.h"
-#include "app/settings.h"
 #include "clock/frame_clock.h"
+#include "config/settings.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/game_dialogs.h"
 #include "game/game_step.h"

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings.h"
 #include "audio/music_player.h"
 #include "audio/sound_bank.h"
 #include "clock/joystick_input.h"
+#include "config/settings.h"
 #include "game/controls.h"
 #include "game/game_step.h"
 #include "game/play_state.h"

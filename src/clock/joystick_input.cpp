@@ -1,6 +1,6 @@
 #include "clock/joystick_input.h"
 
-#include "app/settings.h"
+#include "config/settings.h"
 #include "game/controls.h"
 #include "game/play_state.h"
 #include "platform/window_host.h"

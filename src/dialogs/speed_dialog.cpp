@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "app/settings.h"
+#include "config/settings.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/game_dialogs.h"
 

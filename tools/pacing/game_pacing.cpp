@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/settings.h"
 #include "clock/frame_clock.h"
 #include "clock/joystick_input.h"
+#include "config/settings.h"
 #include "game/game_shell.h"
 #include "game/level_start.h"
 #include "game/loadout.h"

@@ -19,8 +19,8 @@
 #include <mutex>
 #include <vector>
 
-#include "app/settings.h"
 #include "clock/frame_clock.h"
+#include "config/settings.h"
 #include "game/level_start.h"
 #include "game/loadout.h"
 #include "game/random.h"
