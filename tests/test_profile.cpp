@@ -390,6 +390,83 @@ TEST_F(Profile, WritesThroughASymbolicLink) {
     EXPECT_EQ(readText(dir + "/real/target.ini"), "[S]\nk=2\n");
 }
 
+TEST_F(Profile, BatchWritesLikeSingleWritesInOneReplacement) {
+    const ProfileWrite batch[] = {
+        {"GameSpeed", "48"},  {"Music", "-1"},     {" MidiFile ", " a b"},
+        {"HS01Name", "Anna"}, {"gamespeed", "54"},  // named twice: the last value wins
+        {"Neu", ""},
+    };
+    const std::string starts[] = {
+        "",
+        fixture(kFixture, "\n"),
+        fixture(kFixture, "\r\n"),
+        "[Tovrin]\nMusic=2",
+        "; nur ein Kommentar\n",
+    };
+    for (const std::string& start : starts) {
+        SCOPED_TRACE(start);
+        writeText(file, start);
+        for (const ProfileWrite& w : batch) {
+            ASSERT_TRUE(writePrivateProfileString("Tovrin", w.key, w.value, "test.ini"));
+        }
+        const std::string oneByOne = readText(file);
+        writeText(file, start);
+        EXPECT_TRUE(writePrivateProfileSection("Tovrin", batch, std::size(batch), "test.ini"));
+        EXPECT_EQ(readText(file), oneByOne);
+        EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"test.ini"});
+    }
+    // Nothing to write touches nothing, not even a missing file.
+    EXPECT_TRUE(writePrivateProfileSection("Tovrin", nullptr, 0, "empty.ini"));
+    EXPECT_FALSE(fs::exists(dir + "/empty.ini"));
+}
+
+TEST_F(Profile, BatchIsWrittenWholeOrNotAtAll) {
+    const std::string old = "[Tovrin]\nGameSpeed=30\n";
+    const std::vector<std::vector<ProfileWrite>> refused = {
+        {{"GameSpeed", "48"}, {"a=b", "1"}, {"Music", "2"}},
+        {{"GameSpeed", "48"}, {"Music", nullptr}},
+        {{"GameSpeed", "48"}, {nullptr, "1"}},
+        {{"GameSpeed", "48"}, {"  ", "1"}},
+    };
+    for (const auto& batch : refused) {
+        writeText(file, old);
+        EXPECT_FALSE(writePrivateProfileSection("Tovrin", batch.data(), batch.size(), "test.ini"));
+        EXPECT_EQ(readText(file), old);
+    }
+    const ProfileWrite one[] = {{"GameSpeed", "48"}};
+    EXPECT_FALSE(writePrivateProfileSection("a]b", one, 1, "test.ini"));
+    EXPECT_FALSE(writePrivateProfileSection("Tovrin", nullptr, 1, "test.ini"));
+    EXPECT_EQ(readText(file), old);
+}
+
+// Files are read up to 1 MiB; a batch that would make the file larger fails as a whole, however
+// many of its keys would still fit, so the file can always be read back and rewritten.
+TEST_F(Profile, BatchNearTheSizeCapFailsWhole) {
+    constexpr std::size_t kCap = std::size_t{1} << 20;
+    const std::string head = "[Tovrin]\nGameSpeed=30\n;";
+    const std::string value(20, 'v');
+    const ProfileWrite batch[] = {{"A", value.c_str()}, {"B", value.c_str()}, {"C", value.c_str()}};
+    const struct {
+        std::size_t room;  // bytes left below the cap; each key takes 23
+        bool written;
+    } cases[] = {{10, false}, {30, false}, {68, false}, {69, true}, {200, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        std::string big = head + std::string(kCap - c.room - head.size() - 1, 'x') + "\n";
+        ASSERT_EQ(big.size(), kCap - c.room);
+        writeText(file, big);
+        EXPECT_EQ(writePrivateProfileSection("Tovrin", batch, std::size(batch), "test.ini"),
+                  c.written);
+        if (c.written) {
+            EXPECT_EQ(readString("Tovrin", "C"), value);
+            EXPECT_LE(fs::file_size(file), kCap);
+        } else {
+            EXPECT_TRUE(readText(file) == big);  // unchanged (too large to print)
+        }
+        EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"test.ini"});
+    }
+}
+
 // Sets or clears an environment variable for one scope.
 class ScopedEnv {
 public:

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "platform/profile.h"
 
@@ -13,12 +14,6 @@ const Settings kDefaults{};
 
 int32_t readInt(const char* key, int32_t def) {
     return getPrivateProfileInt(kSettingsSection, key, def, kSettingsFile);
-}
-
-void writeInt(const char* key, int32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
-    writePrivateProfileString(kSettingsSection, key, text, kSettingsFile);
 }
 
 }  // namespace
@@ -51,23 +46,34 @@ void loadSettings() {
     }
 }
 
+// One replacement of the file for all keys: a save cut short leaves the old file whole.
 void saveSettings() {
-    writeInt("GameSpeed", settings.gameSpeed);
-    writeInt("GameSpeedUT", settings.gameSpeedUT);
-    writeInt("GameSpeedMS", settings.gameSpeedMS);
-    writeInt("PerfDisplay", settings.perfDisplay);
-    writeInt("Shadows", settings.shadows);
-    writeInt("BackText", settings.backText);
-    writeInt("QuickHelp", settings.quickHelp);
-    writeInt("SoundEffects", settings.soundEffects);
-    writeInt("SoundEffWhen", settings.soundEffWhen);
-    writeInt("Joystick", settings.joystick);
-    writeInt("Music", settings.music);
+    char texts[13][16];
+    std::size_t used = 0;
+    // Braced initialisers run in order, so each number gets the next text buffer.
+    const auto number = [&](int32_t value) {
+        std::snprintf(texts[used], sizeof texts[used], "%ld", static_cast<long>(value));
+        return texts[used++];
+    };
     // Copied so that a path filled to the last byte still ends inside the buffer.
     char midiFile[kMidiFileSize];
     std::memcpy(midiFile, settings.midiFile, sizeof midiFile);
     midiFile[kMidiFileSize - 1] = '\0';
-    writePrivateProfileString(kSettingsSection, "MidiFile", midiFile, kSettingsFile);
-    writeInt("StartTrack", settings.startTrack);
-    writeInt("EndTrack", settings.endTrack);
+    const ProfileWrite writes[] = {
+        {"GameSpeed", number(settings.gameSpeed)},
+        {"GameSpeedUT", number(settings.gameSpeedUT)},
+        {"GameSpeedMS", number(settings.gameSpeedMS)},
+        {"PerfDisplay", number(settings.perfDisplay)},
+        {"Shadows", number(settings.shadows)},
+        {"BackText", number(settings.backText)},
+        {"QuickHelp", number(settings.quickHelp)},
+        {"SoundEffects", number(settings.soundEffects)},
+        {"SoundEffWhen", number(settings.soundEffWhen)},
+        {"Joystick", number(settings.joystick)},
+        {"Music", number(settings.music)},
+        {"MidiFile", midiFile},
+        {"StartTrack", number(settings.startTrack)},
+        {"EndTrack", number(settings.endTrack)},
+    };
+    writePrivateProfileSection(kSettingsSection, writes, std::size(writes), kSettingsFile);
 }

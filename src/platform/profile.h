@@ -22,3 +22,15 @@ std::size_t getPrivateProfileString(const char* section, const char* key, const 
 // Creates the file and section when missing. Returns false when the file could not be written.
 bool writePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file);
+
+struct ProfileWrite {
+    const char* key;
+    const char* value;
+};  // one key of the section
+
+// All keys of one save in one read-modify-replace of the file: either every key is written
+// or none (false). Same semantics per key as writePrivateProfileString; a key named twice takes
+// its last value. A file is at most 1 MiB: a batch whose result would be larger fails as a whole,
+// so every file we write can be read back and rewritten whole.
+bool writePrivateProfileSection(const char* section, const ProfileWrite* writes, std::size_t count,
+                                const char* file);

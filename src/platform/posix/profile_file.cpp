@@ -406,13 +406,23 @@ std::size_t getPrivateProfileString(const char* section, const char* key, const 
 
 bool writePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file) {
-    if (section == nullptr || key == nullptr || value == nullptr || file == nullptr ||
-        *file == '\0') {
+    const ProfileWrite write{key, value};
+    return writePrivateProfileSection(section, &write, 1, file);
+}
+
+bool writePrivateProfileSection(const char* section, const ProfileWrite* writes, std::size_t count,
+                                const char* file) {
+    if (section == nullptr || file == nullptr || *file == '\0' ||
+        (count > 0 && writes == nullptr)) {
         return false;
     }
     const std::string_view wantedSection = trim(section);
-    const std::string_view wantedKey = trim(key);
-    if (!isValidSection(wantedSection) || !isValidKey(wantedKey)) return false;
+    if (!isValidSection(wantedSection)) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (writes[i].key == nullptr || writes[i].value == nullptr) return false;
+        if (!isValidKey(trim(writes[i].key))) return false;
+    }
+    if (count == 0) return true;
 
     std::string path = resolvePath(file);
     struct stat link {};
@@ -428,8 +438,12 @@ bool writePrivateProfileString(const char* section, const char* key, const char*
     mode_t mode = 0;
     const ReadResult r = readWholeFile(path, old, &mode);
     if (r == ReadResult::Failed || r == ReadResult::TooLarge) return false;
-    const std::string encoded = encodeValue(value);
-    const std::string updated = editedFile(old, wantedSection, wantedKey, encoded);
+    std::string updated = old;
+    for (std::size_t i = 0; i < count; ++i) {
+        updated =
+            editedFile(updated, wantedSection, trim(writes[i].key), encodeValue(writes[i].value));
+        if (updated.size() > kReadCap) return false;  // would no longer read back whole
+    }
     if (r == ReadResult::Ok) {
         if (updated == old) return true;  // already says so; keeps the file untouched
         // A read-only file stays as it is, although its directory would let us replace it.
