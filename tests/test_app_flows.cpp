@@ -22,6 +22,7 @@
 #include "platform/headless/headless_window.h"
 #include "platform/joystick_host.h"
 #include "platform/profile.h"
+#include "res/dialog_ids.h"
 #include "res/menu_table.h"
 
 namespace fs = std::filesystem;
@@ -79,7 +80,7 @@ protected:
         }
     }
 
-    void newGame(int32_t difficultyButton = 103) {
+    void newGame(int32_t difficultyButton = difficulty_dialog::kMedium) {
         queueHeadlessDialog("SCHWIERIGKEIT", {clickItem(difficultyButton), clickItem(kIdOk)});
         mainWindowProc(WM_COMMAND, kCmdNewGame, 0);
     }
@@ -104,7 +105,7 @@ TEST_F(AppFlow, FirstStartShowsQuickHelpAndTheTitleScreen) {
     startProgram();
     ASSERT_EQ(headlessDialogs.shown.size(), 1u);
     // At start-up the two help buttons are there.
-    EXPECT_FALSE(headlessDialogs.shown[0].item(111)->removed);
+    EXPECT_FALSE(headlessDialogs.shown[0].item(quick_help_dialog::kOnlineHelp)->removed);
     EXPECT_EQ(quickHelpAtStart, 1);
     EXPECT_EQ(messageLoopStarted, 1);
     EXPECT_TRUE(headlessWindow.menuChecked[kCmdKeyboard]);
@@ -135,7 +136,7 @@ TEST_F(AppFlow, QuickHelpOffShowsNoDialogAndSmallDisplayWarns) {
 TEST_F(AppFlow, NewGameRunsTheIntroThenPlay) {
     writeSettings("[Tovrin]\nQuickHelp=0\n");
     startProgram();
-    newGame(105);
+    newGame(difficulty_dialog::kVeryHard);
     EXPECT_EQ(difficulty, 4);
     EXPECT_EQ(gameRunning, 1);
     EXPECT_EQ(gameClock.paused, 0);
@@ -262,10 +263,10 @@ TEST_F(AppFlow, LostLevelRetriedWithItsStartingLoadout) {
     const int32_t startScore = loadout.score;
     loadout.score += 500;
     loseLevel(LossKind::TooManyMissed, 1);
-    queueHeadlessDialog("GAMEOVER", {clickItem(101)});
+    queueHeadlessDialog("GAMEOVER", {clickItem(game_over_dialog::kRetry)});
     frames(1);
     ASSERT_EQ(headlessDialogs.shown.size(), 2u);
-    EXPECT_EQ(headlessDialogs.shown[1].item(111)->text,
+    EXPECT_EQ(headlessDialogs.shown[1].item(game_over_dialog::kReasonText)->text,
               "Sie haben zu viele gelbe Objekte verfehlt!");
     EXPECT_EQ(gameRunning, 1);
     EXPECT_EQ(gameClock.paused, 0);
@@ -280,9 +281,10 @@ TEST_F(AppFlow, LostLevelAbandonedGoesBackToTheTitle) {
     newGame();
     frames(3);
     loseLevel(LossKind::NoLivesLeft, 0);
-    queueHeadlessDialog("GAMEOVER", {pressEscape(), clickItem(102)});
+    queueHeadlessDialog("GAMEOVER", {pressEscape(), clickItem(game_over_dialog::kTitleScreen)});
     frames(1);
-    EXPECT_EQ(headlessDialogs.shown.back().item(111)->text, "Sie haben alle Ihre Leben verloren!");
+    EXPECT_EQ(headlessDialogs.shown.back().item(game_over_dialog::kReasonText)->text,
+              "Sie haben alle Ihre Leben verloren!");
     EXPECT_EQ(gameRunning, 0);
     EXPECT_EQ(gameClock.paused, 1);
     EXPECT_FALSE(headlessWindow.menuEnabled[kCmdSaveGame]);
@@ -339,7 +341,7 @@ TEST_F(AppFlow, NewGameDuringAGameAsksBeforeAbandoningIt) {
     EXPECT_EQ(gameClock.pauseIndicator, 1);
     // "Ja": the title screen, then the difficulty, then a fresh level.
     headlessWindow.messageBoxAnswers.push_back(IDYES);
-    newGame(101);
+    newGame(difficulty_dialog::kVeryEasy);
     EXPECT_EQ(difficulty, 0);
     EXPECT_EQ(gameRunning, 1);
     EXPECT_EQ(gameClock.paused, 0);
@@ -370,7 +372,8 @@ TEST_F(AppFlow, SpeedDialogChangesTheNextResume) {
     writeSettings("[Tovrin]\nQuickHelp=0\n");
     startProgram();
     newGame();
-    queueHeadlessDialog("ANIMGESCH", {moveItem(101, 6), clickItem(104), clickItem(kIdOk)});
+    queueHeadlessDialog("ANIMGESCH", {moveItem(speed_dialog::kSpeedBar, 6),
+                                      clickItem(speed_dialog::kLow), clickItem(kIdOk)});
     mainWindowProc(WM_COMMAND, kCmdSpeed, 0);
     EXPECT_EQ(settings.gameSpeed, 30);
     EXPECT_EQ(settings.gameSpeedMS, 30);

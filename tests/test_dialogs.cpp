@@ -15,6 +15,7 @@
 #include "game/play_state.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/window_host.h"
+#include "res/dialog_ids.h"
 #include "res/dialog_templates.h"
 
 namespace {
@@ -58,11 +59,12 @@ struct SpeedOpening {
 };
 
 TEST_F(Dialogs, SpeedDialogOpensWithTheStoredValues) {
+    using namespace speed_dialog;
     const SpeedOpening cases[] = {
-        {48, 3, 0, 1, 1, 3, 102, "ca. 20 Frames pro Sekunde", "Timing: 48 ms/16 ms"},
-        {66, 2, 1, 0, 1, 0, 103, "ca. 15 Frames pro Sekunde", "Timing: 66 ms/33 ms"},
-        {30, 1, 1, 1, 0, 6, 104, "ca. 33 Frames pro Sekunde", "Timing: 30 ms/30 ms"},
-        {50, 3, 0, 0, 0, 3, 102, "ca. 20 Frames pro Sekunde", "Timing: 50 ms/16 ms"},
+        {48, 3, 0, 1, 1, 3, kHigh, "ca. 20 Frames pro Sekunde", "Timing: 48 ms/16 ms"},
+        {66, 2, 1, 0, 1, 0, kMedium, "ca. 15 Frames pro Sekunde", "Timing: 66 ms/33 ms"},
+        {30, 1, 1, 1, 0, 6, kLow, "ca. 33 Frames pro Sekunde", "Timing: 30 ms/30 ms"},
+        {50, 3, 0, 0, 0, 3, kHigh, "ca. 20 Frames pro Sekunde", "Timing: 50 ms/16 ms"},
     };
     for (const SpeedOpening& c : cases) {
         SCOPED_TRACE(c.gameSpeed);
@@ -74,19 +76,20 @@ TEST_F(Dialogs, SpeedDialogOpensWithTheStoredValues) {
         queueHeadlessDialog("ANIMGESCH", {clickItem(kIdCancel)});
         EXPECT_EQ(showSpeedDialog(), 0);
         const HeadlessDialogRecord& r = last();
-        EXPECT_EQ(r.openedItem(101)->position, c.position);
-        EXPECT_EQ(r.openedItem(101)->lo, 0);
-        EXPECT_EQ(r.openedItem(101)->hi, 6);
-        EXPECT_EQ(text(r, 112, true), c.fps);
-        EXPECT_EQ(text(r, 113, true), c.timing);
-        for (int32_t id = 102; id <= 104; ++id) EXPECT_EQ(checked(r, id, true), id == c.radio);
-        EXPECT_EQ(checked(r, 121, true), c.perfDisplay != 0);
-        EXPECT_EQ(checked(r, 191, true), c.shadows != 0);
-        EXPECT_EQ(checked(r, 192, true), c.backText != 0);
+        EXPECT_EQ(r.openedItem(kSpeedBar)->position, c.position);
+        EXPECT_EQ(r.openedItem(kSpeedBar)->lo, 0);
+        EXPECT_EQ(r.openedItem(kSpeedBar)->hi, 6);
+        EXPECT_EQ(text(r, kFpsText, true), c.fps);
+        EXPECT_EQ(text(r, kTimingText, true), c.timing);
+        for (int32_t id = kHigh; id <= kLow; ++id) EXPECT_EQ(checked(r, id, true), id == c.radio);
+        EXPECT_EQ(checked(r, kPerformanceBox, true), c.perfDisplay != 0);
+        EXPECT_EQ(checked(r, kShadowsBox, true), c.shadows != 0);
+        EXPECT_EQ(checked(r, kBackTextBox, true), c.backText != 0);
     }
 }
 
 TEST_F(Dialogs, SevenSpeedsGiveTheirFramePeriodsAndTimerPeriods) {
+    using namespace speed_dialog;
     struct Row {
         int32_t position, gameSpeed, fps, ms[3];  // ms for "ho&ch", "&mittel", "&niedrig"
     };
@@ -97,50 +100,57 @@ TEST_F(Dialogs, SevenSpeedsGiveTheirFramePeriodsAndTimerPeriods) {
     };
     for (const Row& row : rows) {
         for (int32_t r = 0; r < 3; ++r) {
-            SCOPED_TRACE(testing::Message() << "position " << row.position << " radio " << 102 + r);
+            SCOPED_TRACE(testing::Message()
+                         << "position " << row.position << " radio " << kHigh + r);
             settings = Settings{};
-            queueHeadlessDialog(
-                "ANIMGESCH", {moveItem(101, row.position), clickItem(102 + r), clickItem(kIdOk)});
+            queueHeadlessDialog("ANIMGESCH", {moveItem(kSpeedBar, row.position),
+                                              clickItem(kHigh + r), clickItem(kIdOk)});
             EXPECT_EQ(showSpeedDialog(), 1);
             EXPECT_EQ(settings.gameSpeed, row.gameSpeed);
             EXPECT_EQ(settings.gameSpeedUT, 3 - r);
             EXPECT_EQ(settings.gameSpeedMS, row.ms[r]);
-            EXPECT_EQ(text(last(), 112), "ca. " + std::to_string(row.fps) + " Frames pro Sekunde");
-            EXPECT_EQ(text(last(), 113), "Timing: " + std::to_string(row.gameSpeed) + " ms/" +
-                                             std::to_string(row.ms[r]) + " ms");
-            for (int32_t id = 102; id <= 104; ++id) EXPECT_EQ(checked(last(), id), id == 102 + r);
+            EXPECT_EQ(text(last(), kFpsText),
+                      "ca. " + std::to_string(row.fps) + " Frames pro Sekunde");
+            EXPECT_EQ(text(last(), kTimingText), "Timing: " + std::to_string(row.gameSpeed) +
+                                                     " ms/" + std::to_string(row.ms[r]) + " ms");
+            for (int32_t id = kHigh; id <= kLow; ++id)
+                EXPECT_EQ(checked(last(), id), id == kHigh + r);
         }
     }
 }
 
 TEST_F(Dialogs, SpeedChangesApplyWhileTheDialogIsOpen) {
+    using namespace speed_dialog;
     queueHeadlessDialog(
         "ANIMGESCH",
-        {moveItem(101, 6), observe([] { EXPECT_EQ(settings.gameSpeed, 30); }), clickItem(104),
-         observe([] { EXPECT_EQ(settings.gameSpeedUT, 1); }), clickItem(121),
-         observe([] { EXPECT_EQ(settings.perfDisplay, 1); }), clickItem(191),
-         observe([] { EXPECT_EQ(settings.shadows, 0); }), clickItem(192), observe([] {
+        {moveItem(kSpeedBar, 6), observe([] { EXPECT_EQ(settings.gameSpeed, 30); }),
+         clickItem(kLow), observe([] { EXPECT_EQ(settings.gameSpeedUT, 1); }),
+         clickItem(kPerformanceBox), observe([] { EXPECT_EQ(settings.perfDisplay, 1); }),
+         clickItem(kShadowsBox), observe([] { EXPECT_EQ(settings.shadows, 0); }),
+         clickItem(kBackTextBox), observe([] {
              EXPECT_EQ(settings.backText, 0);
              EXPECT_EQ(settings.gameSpeedMS, 16);  // only OK sets the timer period
          }),
          clickItem(kIdOk)});
     EXPECT_EQ(showSpeedDialog(), 1);
     EXPECT_EQ(settings.gameSpeedMS, 30);
-    EXPECT_TRUE(checked(last(), 121));
-    EXPECT_FALSE(checked(last(), 191));
-    EXPECT_FALSE(checked(last(), 192));
+    EXPECT_TRUE(checked(last(), kPerformanceBox));
+    EXPECT_FALSE(checked(last(), kShadowsBox));
+    EXPECT_FALSE(checked(last(), kBackTextBox));
 }
 
 TEST_F(Dialogs, CancellingTheSpeedDialogRestoresTheFiveValuesAndKeepsTheTimerPeriod) {
+    using namespace speed_dialog;
     const HeadlessDialogAction cancels[] = {clickItem(kIdCancel), pressEscape()};
     for (const HeadlessDialogAction& cancel : cancels) {
         settings = Settings{};
         settings.gameSpeedMS = 17;  // not what 48 / 3 gives, so a recomputation would show
-        queueHeadlessDialog("ANIMGESCH", {moveItem(101, 0), clickItem(104), clickItem(121),
-                                          clickItem(191), clickItem(192), cancel});
+        queueHeadlessDialog("ANIMGESCH",
+                            {moveItem(kSpeedBar, 0), clickItem(kLow), clickItem(kPerformanceBox),
+                             clickItem(kShadowsBox), clickItem(kBackTextBox), cancel});
         EXPECT_EQ(showSpeedDialog(), 0);
         // The texts prove the values had changed before the cancel.
-        EXPECT_EQ(text(last(), 113), "Timing: 66 ms/66 ms");
+        EXPECT_EQ(text(last(), kTimingText), "Timing: 66 ms/66 ms");
         EXPECT_EQ(settings.gameSpeed, 48);
         EXPECT_EQ(settings.gameSpeedUT, 3);
         EXPECT_EQ(settings.perfDisplay, 0);
@@ -151,15 +161,17 @@ TEST_F(Dialogs, CancellingTheSpeedDialogRestoresTheFiveValuesAndKeepsTheTimerPer
 }
 
 TEST_F(Dialogs, StoredOddSpeedOpensAtTheDefaultPositionAndOkRoundsItTo48) {
+    using namespace speed_dialog;
     settings.gameSpeed = 50;
     queueHeadlessDialog("ANIMGESCH", {clickItem(kIdOk)});
     EXPECT_EQ(showSpeedDialog(), 1);
-    EXPECT_EQ(last().openedItem(101)->position, 3);
+    EXPECT_EQ(last().openedItem(kSpeedBar)->position, 3);
     EXPECT_EQ(settings.gameSpeed, 48);
     EXPECT_EQ(settings.gameSpeedMS, 16);
 }
 
 TEST_F(Dialogs, SpeedDialogSurvivesBrokenSettings) {
+    using namespace speed_dialog;
     struct Odd {
         int32_t gameSpeed, gameSpeedUT;
     };
@@ -171,7 +183,7 @@ TEST_F(Dialogs, SpeedDialogSurvivesBrokenSettings) {
         settings.gameSpeedUT = o.gameSpeedUT;
         queueHeadlessDialog("ANIMGESCH", {clickItem(kIdOk)});
         EXPECT_EQ(showSpeedDialog(), 1);
-        int32_t pos = last().openedItem(101)->position;
+        int32_t pos = last().openedItem(kSpeedBar)->position;
         EXPECT_GE(pos, 0);
         EXPECT_LE(pos, 6);
         EXPECT_GE(settings.gameSpeed, 30);
@@ -181,6 +193,7 @@ TEST_F(Dialogs, SpeedDialogSurvivesBrokenSettings) {
 }
 
 TEST_F(Dialogs, SpeedHelpButtonLeavesTheDialogOpen) {
+    using namespace speed_dialog;
     queueHeadlessDialog("ANIMGESCH", {clickItem(kIdHelp), clickItem(kIdOk)});
     EXPECT_EQ(showSpeedDialog(), 1);
 }
@@ -188,28 +201,30 @@ TEST_F(Dialogs, SpeedHelpButtonLeavesTheDialogOpen) {
 // --- SCHWIERIGKEIT ---------------------------------------------------------------------------
 
 TEST_F(Dialogs, DifficultyDialogMarksTheCurrentGradeAndSetsTheChosenOne) {
+    using namespace difficulty_dialog;
     for (int32_t start = 0; start < 5; ++start) {
         for (int32_t chosen = 0; chosen < 5; ++chosen) {
             SCOPED_TRACE(testing::Message() << start << " -> " << chosen);
             difficulty = start;
-            queueHeadlessDialog("SCHWIERIGKEIT", {clickItem(101 + chosen), pressEnter()});
+            queueHeadlessDialog("SCHWIERIGKEIT", {clickItem(kVeryEasy + chosen), pressEnter()});
             EXPECT_EQ(showDifficultyDialog(), 1);
             EXPECT_EQ(difficulty, chosen);
-            for (int32_t id = 101; id <= 105; ++id) {
-                EXPECT_EQ(checked(last(), id, true), id == 101 + start);
-                EXPECT_EQ(checked(last(), id), id == 101 + chosen);
+            for (int32_t id = kVeryEasy; id <= kVeryHard; ++id) {
+                EXPECT_EQ(checked(last(), id, true), id == kVeryEasy + start);
+                EXPECT_EQ(checked(last(), id), id == kVeryEasy + chosen);
             }
         }
     }
 }
 
 TEST_F(Dialogs, NextNewGameOpensWithTheGradeChosenLast) {
-    queueHeadlessDialog("SCHWIERIGKEIT", {clickItem(105), clickItem(kIdOk)});
+    using namespace difficulty_dialog;
+    queueHeadlessDialog("SCHWIERIGKEIT", {clickItem(kVeryHard), clickItem(kIdOk)});
     queueHeadlessDialog("SCHWIERIGKEIT", {clickItem(kIdOk)});
     EXPECT_EQ(showDifficultyDialog(), 1);
-    EXPECT_TRUE(checked(last(), 103, true));  // "&mittel" at program start
+    EXPECT_TRUE(checked(last(), kMedium, true));  // "&mittel" at program start
     EXPECT_EQ(showDifficultyDialog(), 1);
-    EXPECT_TRUE(checked(last(), 105, true));
+    EXPECT_TRUE(checked(last(), kVeryHard, true));
     EXPECT_EQ(difficulty, 4);
 }
 
@@ -224,7 +239,7 @@ TEST_F(Dialogs, EscapeDoesNothingInTheGameDialogs) {
     const Case cases[] = {
         {"SCHWIERIGKEIT", showDifficultyDialog, kIdOk, 1},
         {"KURZANLEITUNG", showQuickHelpDialog, kIdOk, 0},
-        {"GAMEOVER", showGameOverDialog, 102, 2},
+        {"GAMEOVER", showGameOverDialog, game_over_dialog::kTitleScreen, 2},
         {"ENDE", showEndDialog, kIdOk, 1},
         {"INFO", showInfoDialog, kIdOk, 1},
     };
@@ -243,6 +258,7 @@ TEST_F(Dialogs, EscapeDoesNothingInTheGameDialogs) {
 // --- KURZANLEITUNG ---------------------------------------------------------------------------
 
 TEST_F(Dialogs, QuickHelpFromTheMenuHasOnlyTheOkButton) {
+    using namespace quick_help_dialog;
     struct Case {
         int32_t atStart;
         bool helpButtons;
@@ -253,16 +269,17 @@ TEST_F(Dialogs, QuickHelpFromTheMenuHasOnlyTheOkButton) {
         if (c.helpButtons)
             queueHeadlessDialog("KURZANLEITUNG", {clickItem(kIdOk)});
         else
-            queueHeadlessDialog("KURZANLEITUNG",
-                                {clickItem(111), clickItem(112), clickItem(kIdOk)});
+            queueHeadlessDialog("KURZANLEITUNG", {clickItem(kOnlineHelp), clickItem(kPowerUpHelp),
+                                                  clickItem(kIdOk)});
         EXPECT_EQ(showQuickHelpDialog(), 0);
-        EXPECT_EQ(last().item(111)->removed, !c.helpButtons);
-        EXPECT_EQ(last().item(112)->removed, !c.helpButtons);
+        EXPECT_EQ(last().item(kOnlineHelp)->removed, !c.helpButtons);
+        EXPECT_EQ(last().item(kPowerUpHelp)->removed, !c.helpButtons);
         EXPECT_FALSE(last().item(kIdOk)->removed);
     }
 }
 
 TEST_F(Dialogs, QuickHelpCheckBoxInvertsTheStartupSetting) {
+    using namespace quick_help_dialog;
     struct Case {
         int32_t quickHelp, clicks, after;
     };
@@ -270,19 +287,21 @@ TEST_F(Dialogs, QuickHelpCheckBoxInvertsTheStartupSetting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.quickHelp << " x" << c.clicks);
         settings.quickHelp = c.quickHelp;
-        std::vector<HeadlessDialogAction> actions(static_cast<size_t>(c.clicks), clickItem(101));
+        std::vector<HeadlessDialogAction> actions(static_cast<size_t>(c.clicks),
+                                                  clickItem(kDontShowBox));
         actions.push_back(pressEnter());
         queueHeadlessDialog("KURZANLEITUNG", actions);
         EXPECT_EQ(showQuickHelpDialog(), 0);
-        EXPECT_EQ(checked(last(), 101, true), c.quickHelp == 0);
+        EXPECT_EQ(checked(last(), kDontShowBox, true), c.quickHelp == 0);
         EXPECT_EQ(settings.quickHelp, c.after);
-        EXPECT_EQ(checked(last(), 101), c.after == 0);
+        EXPECT_EQ(checked(last(), kDontShowBox), c.after == 0);
     }
 }
 
 TEST_F(Dialogs, QuickHelpButtonsGiveTheirResults) {
+    using namespace quick_help_dialog;
     quickHelpAtStart = 1;
-    const std::pair<int32_t, int32_t> buttons[] = {{kIdOk, 0}, {111, 1}, {112, 2}};
+    const std::pair<int32_t, int32_t> buttons[] = {{kIdOk, 0}, {kOnlineHelp, 1}, {kPowerUpHelp, 2}};
     for (auto [id, result] : buttons) {
         queueHeadlessDialog("KURZANLEITUNG", {clickItem(id)});
         EXPECT_EQ(showQuickHelpDialog(), result);
@@ -309,15 +328,15 @@ TEST_F(Dialogs, GameOverTellsWhyTheLevelWasLost) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         play.lossReason = {c.kind, c.colour};
-        queueHeadlessDialog("GAMEOVER", {clickItem(101)});
+        queueHeadlessDialog("GAMEOVER", {clickItem(game_over_dialog::kRetry)});
         EXPECT_EQ(showGameOverDialog(), 1);
-        EXPECT_EQ(text(last(), 111, true), c.text);
+        EXPECT_EQ(text(last(), game_over_dialog::kReasonText, true), c.text);
     }
 }
 
 TEST_F(Dialogs, GameOverOffersRetryOrTitleScreen) {
     play.lossReason = {LossKind::NoLivesLeft, 0};
-    queueHeadlessDialog("GAMEOVER", {clickItem(102)});
+    queueHeadlessDialog("GAMEOVER", {clickItem(game_over_dialog::kTitleScreen)});
     EXPECT_EQ(showGameOverDialog(), 2);
     queueHeadlessDialog("GAMEOVER", {pressEnter()});  // the default is the retry
     EXPECT_EQ(showGameOverDialog(), 1);
@@ -326,7 +345,8 @@ TEST_F(Dialogs, GameOverOffersRetryOrTitleScreen) {
 TEST_F(Dialogs, EndAndInfoCloseWithOne) {
     queueHeadlessDialog("ENDE", {pressEnter()});
     EXPECT_EQ(showEndDialog(), 1);
-    EXPECT_EQ(text(last(), 111), "Herzlichen Glückwunsch! Sie haben alle Level geschafft!");
+    EXPECT_EQ(text(last(), end_dialog::kMessageText),
+              "Herzlichen Glückwunsch! Sie haben alle Level geschafft!");
     queueHeadlessDialog("INFO", {pressEnter()});
     EXPECT_EQ(showInfoDialog(), 1);
     bool versionShown = false;
@@ -348,7 +368,7 @@ TEST_F(Dialogs, EveryDialogCentresItselfOnOpening) {
     const Case cases[] = {
         {"SCHWIERIGKEIT", showDifficultyDialog, kIdOk},
         {"KURZANLEITUNG", showQuickHelpDialog, kIdOk},
-        {"GAMEOVER", showGameOverDialog, 101},
+        {"GAMEOVER", showGameOverDialog, game_over_dialog::kRetry},
         {"ENDE", showEndDialog, kIdOk},
         {"INFO", showInfoDialog, kIdOk},
         {"ANIMGESCH", showSpeedDialog, kIdOk},

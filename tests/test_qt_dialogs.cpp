@@ -36,6 +36,7 @@
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/window_host.h"
+#include "res/dialog_ids.h"
 #include "res/dialog_templates.h"
 
 namespace {
@@ -291,8 +292,10 @@ TEST(QtDialogs, MnemonicsBecomeShortcuts) {
         int32_t id;
         const char* key;
     };
-    for (Case c : {Case{102, "Alt+C"}, Case{121, "Alt+P"}, Case{192, "Alt+R"}, Case{1, "Alt+O"},
-                   Case{2, "Alt+A"}, Case{9, "Alt+H"}}) {
+    using namespace speed_dialog;
+    for (Case c :
+         {Case{kHigh, "Alt+C"}, Case{kPerformanceBox, "Alt+P"}, Case{kBackTextBox, "Alt+R"},
+          Case{kIdOk, "Alt+O"}, Case{kIdCancel, "Alt+A"}, Case{kIdHelp, "Alt+H"}}) {
         auto* b = controlAs<QAbstractButton>(d.get(), c.id);
         ASSERT_NE(b, nullptr) << c.id;
         EXPECT_EQ(b->shortcut(), QKeySequence(QString::fromLatin1(c.key))) << c.id;
@@ -300,6 +303,7 @@ TEST(QtDialogs, MnemonicsBecomeShortcuts) {
 }
 
 TEST(QtDialogs, TabOrderIsTemplateOrder) {
+    using namespace speed_dialog;
     auto d = build(*findDialogTemplate("ANIMGESCH"));
     std::vector<int32_t> order;
     QWidget* w = d.get();
@@ -308,7 +312,8 @@ TEST(QtDialogs, TabOrderIsTemplateOrder) {
         if (w == d.get()) break;
         if (itemId(w) != INT32_MIN && (w->focusPolicy() & Qt::TabFocus)) order.push_back(itemId(w));
     }
-    EXPECT_EQ(order, (std::vector<int32_t>{101, 102, 103, 104, 121, 191, 192, 1, 2, 9}));
+    EXPECT_EQ(order, (std::vector<int32_t>{kSpeedBar, kHigh, kMedium, kLow, kPerformanceBox,
+                                           kShadowsBox, kBackTextBox, kIdOk, kIdCancel, kIdHelp}));
 }
 
 // --- behaviour -------------------------------------------------------------------------------
@@ -346,10 +351,11 @@ TEST(QtDialogs, RadioGroupsAreExclusiveWithinTheirGroupStart) {
 }
 
 TEST(QtDialogs, PushRadioButtonsOfTheDifficultyAreExclusive) {
+    using namespace difficulty_dialog;
     auto d = build(*findDialogTemplate("SCHWIERIGKEIT"));
-    for (int32_t chosen = 101; chosen <= 105; ++chosen) {
+    for (int32_t chosen = kVeryEasy; chosen <= kVeryHard; ++chosen) {
         controlAs<QAbstractButton>(d.get(), chosen)->click();
-        for (int32_t id = 101; id <= 105; ++id)
+        for (int32_t id = kVeryEasy; id <= kVeryHard; ++id)
             EXPECT_EQ(controlAs<QAbstractButton>(d.get(), id)->isChecked(), id == chosen);
     }
 }
@@ -521,7 +527,8 @@ TEST_F(QtGameDialogs, QuickHelpFromTheMenuLosesItsHelpButtons) {
     struct Case {
         int32_t atStart, click, result;
     };
-    for (Case c : {Case{0, kIdOk, 0}, Case{1, 112, 2}, Case{1, 111, 1}}) {
+    using namespace quick_help_dialog;
+    for (Case c : {Case{0, kIdOk, 0}, Case{1, kPowerUpHelp, 2}, Case{1, kOnlineHelp, 1}}) {
         quickHelpAtStart = c.atStart;
         static bool helpHidden[2];
         static bool okShown;
@@ -530,8 +537,8 @@ TEST_F(QtGameDialogs, QuickHelpFromTheMenuLosesItsHelpButtons) {
         whenOpen([](QWidget* w) {
             ASSERT_NE(w, nullptr);
             auto* d = static_cast<QDialog*>(w);
-            helpHidden[0] = control(d, 111)->isHidden();
-            helpHidden[1] = control(d, 112)->isHidden();
+            helpHidden[0] = control(d, kOnlineHelp)->isHidden();
+            helpHidden[1] = control(d, kPowerUpHelp)->isHidden();
             okShown = control(d, kIdOk)->isVisible();
             qobject_cast<QAbstractButton*>(control(d, click))->click();
         });
@@ -564,15 +571,17 @@ TEST_F(QtGameDialogs, DifficultyAndEndTakeEnterAndIgnoreEscape) {
 
 TEST_F(QtGameDialogs, SpeedDialogShowsAndStoresItsValues) {
     whenOpen([](QWidget* w) {
+        using namespace speed_dialog;
         ASSERT_NE(w, nullptr);
         auto* d = static_cast<QDialog*>(w);
-        EXPECT_EQ(controlAs<QSlider>(d, 101)->value(), 3);
-        EXPECT_EQ(controlAs<QLabel>(d, 112)->text(), QStringLiteral("ca. 20 Frames pro Sekunde"));
-        EXPECT_EQ(controlAs<QLabel>(d, 113)->text(), QStringLiteral("Timing: 48 ms/16 ms"));
-        EXPECT_TRUE(controlAs<QAbstractButton>(d, 102)->isChecked());
-        controlAs<QSlider>(d, 101)->triggerAction(QAbstractSlider::SliderToMaximum);
-        controlAs<QAbstractButton>(d, 104)->click();
-        EXPECT_EQ(controlAs<QLabel>(d, 113)->text(), QStringLiteral("Timing: 30 ms/30 ms"));
+        EXPECT_EQ(controlAs<QSlider>(d, kSpeedBar)->value(), 3);
+        EXPECT_EQ(controlAs<QLabel>(d, kFpsText)->text(),
+                  QStringLiteral("ca. 20 Frames pro Sekunde"));
+        EXPECT_EQ(controlAs<QLabel>(d, kTimingText)->text(), QStringLiteral("Timing: 48 ms/16 ms"));
+        EXPECT_TRUE(controlAs<QAbstractButton>(d, kHigh)->isChecked());
+        controlAs<QSlider>(d, kSpeedBar)->triggerAction(QAbstractSlider::SliderToMaximum);
+        controlAs<QAbstractButton>(d, kLow)->click();
+        EXPECT_EQ(controlAs<QLabel>(d, kTimingText)->text(), QStringLiteral("Timing: 30 ms/30 ms"));
         controlAs<QAbstractButton>(d, kIdHelp)->click();  // stays open
         controlAs<QAbstractButton>(d, kIdOk)->click();
     });
@@ -587,8 +596,8 @@ TEST_F(QtGameDialogs, GameOverShowsTheLossReason) {
     whenOpen([](QWidget* w) {
         ASSERT_NE(w, nullptr);
         auto* d = static_cast<QDialog*>(w);
-        shown = controlAs<QLabel>(d, 111)->text();
-        controlAs<QAbstractButton>(d, 102)->click();
+        shown = controlAs<QLabel>(d, game_over_dialog::kReasonText)->text();
+        controlAs<QAbstractButton>(d, game_over_dialog::kTitleScreen)->click();
     });
     EXPECT_EQ(showGameOverDialog(), 2);
     EXPECT_EQ(shown, QStringLiteral("Sie haben zu viele gelbe Objekte verfehlt!"));

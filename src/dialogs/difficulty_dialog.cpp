@@ -1,20 +1,21 @@
 #include "dialogs/dialog_common.h"
 #include "dialogs/game_dialogs.h"
 #include "game/loadout.h"
+#include "res/dialog_ids.h"
 
 namespace {
 
-constexpr int32_t kFirstGrade = 101;  // "&sehr leicht"; 105 "s&ehr schwer"
+using namespace difficulty_dialog;
 
 void difficultyProc(DialogHost& host, DialogEvent event, int32_t id) {
     if (event == DialogEvent::Init) {
         centreOnScreen(host);
-        host.checkItem(kFirstGrade + difficulty, true);
+        host.checkItem(kVeryEasy + difficulty, true);
         return;
     }
     if (event != DialogEvent::Command) return;
-    if (id >= kFirstGrade && id <= kFirstGrade + 4) {
-        difficulty = id - kFirstGrade;
+    if (id >= kVeryEasy && id <= kVeryHard) {
+        difficulty = id - kVeryEasy;
         host.checkItem(id, true);
     } else if (id == kIdOk) {
         host.endDialog(1);
@@ -24,5 +25,5 @@ void difficultyProc(DialogHost& host, DialogEvent event, int32_t id) {
 }  // namespace
 
 int32_t showDifficultyDialog() {
-    return runDialog("SCHWIERIGKEIT", difficultyProc);
+    return runDialog(kTemplate, difficultyProc);
 }

@@ -3,12 +3,11 @@
 #include "dialogs/dialog_common.h"
 #include "dialogs/game_dialogs.h"
 #include "game/play_state.h"
+#include "res/dialog_ids.h"
 
 namespace {
 
-constexpr int32_t kReasonText = 111;
-constexpr int32_t kRetry = 101;
-constexpr int32_t kTitleScreen = 102;
+using namespace game_over_dialog;
 
 // One word per ObjectColour, in fields of 15 bytes.
 constexpr char kColourWords[7][15] = {"grüne",    "gelbe", "orangene",   "rote",
@@ -22,8 +21,9 @@ void gameOverProc(DialogHost& host, DialogEvent event, int32_t id) {
         host.setItemText(kReasonText, text);
         return;
     }
-    if (event == DialogEvent::Command && (id == kRetry || id == kTitleScreen))
-        host.endDialog(id - 100);
+    if (event != DialogEvent::Command) return;
+    if (id == kRetry) host.endDialog(1);
+    if (id == kTitleScreen) host.endDialog(2);
 }
 
 }  // namespace
@@ -42,5 +42,5 @@ void lossReasonText(char* out, int32_t outSize) {
 }
 
 int32_t showGameOverDialog() {
-    return runDialog("GAMEOVER", gameOverProc);
+    return runDialog(kTemplate, gameOverProc);
 }

@@ -1,6 +1,7 @@
 #include "dialogs/dialog_common.h"
 #include "dialogs/game_dialogs.h"
+#include "res/dialog_ids.h"
 
 int32_t showInfoDialog() {
-    return runDialog("INFO", okOnlyDialogProc);
+    return runDialog(info_dialog::kTemplate, okOnlyDialogProc);
 }

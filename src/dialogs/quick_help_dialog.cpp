@@ -1,14 +1,13 @@
 #include "config/settings.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/game_dialogs.h"
+#include "res/dialog_ids.h"
 
 int32_t quickHelpAtStart = 0;
 
 namespace {
 
-constexpr int32_t kDontShowBox = 101;
-constexpr int32_t kOnlineHelp = 111;
-constexpr int32_t kPowerUpHelp = 112;
+using namespace quick_help_dialog;
 
 void quickHelpProc(DialogHost& host, DialogEvent event, int32_t id) {
     if (event == DialogEvent::Init) {
@@ -44,5 +43,5 @@ void quickHelpProc(DialogHost& host, DialogEvent event, int32_t id) {
 }  // namespace
 
 int32_t showQuickHelpDialog() {
-    return runDialog("KURZANLEITUNG", quickHelpProc);
+    return runDialog(kTemplate, quickHelpProc);
 }

@@ -3,17 +3,19 @@
 #include "config/settings.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/game_dialogs.h"
+#include "res/dialog_ids.h"
 
 namespace {
 
-constexpr int32_t kSpeedBar = 101;
-constexpr int32_t kFpsText = 112;
-constexpr int32_t kTimingText = 113;
-constexpr int32_t kHigh = 102;  // "ho&ch" 3 ticks a frame, "&mittel" 2, "&niedrig" 1
-constexpr int32_t kLow = 104;
-constexpr int32_t kPerformanceBox = 121;
-constexpr int32_t kShadowsBox = 191;
-constexpr int32_t kBackTextBox = 192;
+using namespace speed_dialog;
+
+// "ho&ch" is 3 ticks a frame, "&mittel" 2, "&niedrig" 1.
+int32_t radioOfTicks(int32_t ticks) {
+    return kLow + 1 - ticks;
+}
+int32_t ticksOfRadio(int32_t id) {
+    return kLow + 1 - id;
+}
 
 // What "Abbrechen" puts back.
 struct SavedSpeed {
@@ -65,7 +67,7 @@ void speedProc(DialogHost& host, DialogEvent event, int32_t id) {
             fillFpsText(host);
             fillTimingText(host);
             if (settings.gameSpeedUT >= 1 && settings.gameSpeedUT <= 3)
-                host.checkItem(105 - settings.gameSpeedUT, true);
+                host.checkItem(radioOfTicks(settings.gameSpeedUT), true);
             host.checkItem(kPerformanceBox, settings.perfDisplay != 0);
             host.checkItem(kShadowsBox, settings.shadows != 0);
             host.checkItem(kBackTextBox, settings.backText != 0);
@@ -80,7 +82,7 @@ void speedProc(DialogHost& host, DialogEvent event, int32_t id) {
             break;
         case DialogEvent::Command:
             if (id >= kHigh && id <= kLow) {
-                settings.gameSpeedUT = 105 - id;
+                settings.gameSpeedUT = ticksOfRadio(id);
                 host.checkItem(id, true);
                 fillTimingText(host);
             } else if (id == kPerformanceBox || id == kShadowsBox || id == kBackTextBox) {
@@ -108,5 +110,5 @@ void speedProc(DialogHost& host, DialogEvent event, int32_t id) {
 }  // namespace
 
 int32_t showSpeedDialog() {
-    return runDialog("ANIMGESCH", speedProc);
+    return runDialog(kTemplate, speedProc);
 }

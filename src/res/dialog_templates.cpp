@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "res/dialog_ids.h"
+
 namespace {
 
 using K = DialogItemKind;
@@ -14,37 +16,37 @@ constexpr int32_t countOf(const DialogItem (&)[N]) {
 
 const DialogItem kSpeedItems[] = {
     {-1, K::EtchedFrame, "", 4, 4, 140, 72, G},
-    {101, K::Trackbar, "", 8, 12, 92, 16, kTicks},
+    {speed_dialog::kSpeedBar, K::Trackbar, "", 8, 12, 92, 16, kTicks},
     {-1, K::Text, "langsam", 12, 28, 40, 8, 0},
     {-1, K::TextRight, "schnell", 56, 28, 40, 8, 0},
-    {112, K::Text, "", 8, 40, 92, 8, 0},
-    {113, K::Text, "", 8, 48, 92, 8, 0},
+    {speed_dialog::kFpsText, K::Text, "", 8, 40, 92, 8, 0},
+    {speed_dialog::kTimingText, K::Text, "", 8, 48, 92, 8, 0},
     {-1, K::Text, "Auflösung:", 104, 8, 36, 8, 0},
-    {102, K::RadioButton, "ho&ch", 104, 20, 36, 12, G},
-    {103, K::RadioButton, "&mittel", 104, 32, 36, 12, 0},
-    {104, K::RadioButton, "&niedrig", 104, 44, 36, 12, 0},
-    {121, K::CheckBox, "&Performance anzeigen", 8, 60, 108, 12, G},
+    {speed_dialog::kHigh, K::RadioButton, "ho&ch", 104, 20, 36, 12, G},
+    {speed_dialog::kMedium, K::RadioButton, "&mittel", 104, 32, 36, 12, 0},
+    {speed_dialog::kLow, K::RadioButton, "&niedrig", 104, 44, 36, 12, 0},
+    {speed_dialog::kPerformanceBox, K::CheckBox, "&Performance anzeigen", 8, 60, 108, 12, G},
     {-1, K::EtchedFrame, "", 4, 80, 140, 60, 0},
     {-1, K::Text,
      "Diese Optionen sollten Sie nur aktivieren, wenn Sie über einen schnellen Computer "
      "verfügen:",
      8, 84, 132, 24, 0},
-    {191, K::CheckBox, "&Schatteneffekte", 8, 112, 132, 12, G},
-    {192, K::CheckBox, "Sch&rift auf Hintergrund", 8, 124, 132, 12, G},
-    {1, K::DefaultPushButton, "&OK", 4, 144, 44, 12, 0},
-    {2, K::PushButton, "&Abbrechen", 52, 144, 44, 12, 0},
-    {9, K::PushButton, "&Hilfe", 100, 144, 44, 12, 0},
+    {speed_dialog::kShadowsBox, K::CheckBox, "&Schatteneffekte", 8, 112, 132, 12, G},
+    {speed_dialog::kBackTextBox, K::CheckBox, "Sch&rift auf Hintergrund", 8, 124, 132, 12, G},
+    {kIdOk, K::DefaultPushButton, "&OK", 4, 144, 44, 12, 0},
+    {kIdCancel, K::PushButton, "&Abbrechen", 52, 144, 44, 12, 0},
+    {kIdHelp, K::PushButton, "&Hilfe", 100, 144, 44, 12, 0},
 };
 
 const DialogItem kDifficultyItems[] = {
     {-1, K::EtchedFrame, "", 4, 4, 88, 104, G},
     {-1, K::TextCentred, "Wählen Sie einen Schwierigkeitsgrad:", 8, 8, 80, 16, 0},
-    {101, K::PushRadio, "&sehr leicht", 8, 28, 80, 12, G},
-    {102, K::PushRadio, "&leicht", 8, 44, 80, 12, 0},
-    {103, K::PushRadio, "&mittel", 8, 60, 80, 12, 0},
-    {104, K::PushRadio, "s&chwer", 8, 76, 80, 12, 0},
-    {105, K::PushRadio, "s&ehr schwer", 8, 92, 80, 12, 0},
-    {1, K::DefaultPushButton, "&OK", 28, 112, 40, 12, 0},
+    {difficulty_dialog::kVeryEasy, K::PushRadio, "&sehr leicht", 8, 28, 80, 12, G},
+    {difficulty_dialog::kEasy, K::PushRadio, "&leicht", 8, 44, 80, 12, 0},
+    {difficulty_dialog::kMedium, K::PushRadio, "&mittel", 8, 60, 80, 12, 0},
+    {difficulty_dialog::kHard, K::PushRadio, "s&chwer", 8, 76, 80, 12, 0},
+    {difficulty_dialog::kVeryHard, K::PushRadio, "s&ehr schwer", 8, 92, 80, 12, 0},
+    {kIdOk, K::DefaultPushButton, "&OK", 28, 112, 40, 12, 0},
 };
 
 const DialogItem kQuickHelpItems[] = {
@@ -60,52 +62,59 @@ const DialogItem kQuickHelpItems[] = {
      256, 8, 0},
     {-1, K::Text, "<Pfeil links>, <Pfeil rechts>: Raumschiff nach links und rechts bewegen", 8, 72,
      256, 8, 0},
-    {103, K::Text, "<Pfeil oben>, <Pfeil unten>: Raumschiff nach oben und unten bewegen", 8, 80,
-     256, 8, 0},
+    {quick_help_dialog::kUpDownText, K::Text,
+     "<Pfeil oben>, <Pfeil unten>: Raumschiff nach oben und unten bewegen", 8, 80, 256, 8, 0},
     {-1, K::Text, "<Leertaste>: Schießen", 8, 88, 256, 8, 0},
     {-1, K::Text, "<1>, <2>, <3>, <4>, <5>, <6>: Waffe auswählen", 8, 100, 256, 8, 0},
     {-1, K::Text, "<F3>: Pause", 8, 108, 256, 8, 0},
-    {102, K::Text,
+    {quick_help_dialog::kIntroText, K::Text,
      "Die Intro-Sequenz zu Beginn jedes Levels können Sie mit der <Leertaste> abkürzen oder mit "
      "<Esc> ganz überspringen.",
      8, 120, 256, 16, 0},
-    {101, K::CheckBox, "&Kurzinfo beim Programmstart nicht anzeigen", 8, 140, 256, 8, 0},
-    {1, K::DefaultPushButton, "OK", 224, 160, 44, 12, 0},
-    {111, K::PushButton, "Ausführliche Online-&Hilfe aufrufen", 4, 160, 112, 12, 0},
-    {112, K::PushButton, "Beschreibung der &Power-Ups", 120, 160, 100, 12, 0},
+    {quick_help_dialog::kDontShowBox, K::CheckBox, "&Kurzinfo beim Programmstart nicht anzeigen", 8,
+     140, 256, 8, 0},
+    {kIdOk, K::DefaultPushButton, "OK", 224, 160, 44, 12, 0},
+    {quick_help_dialog::kOnlineHelp, K::PushButton, "Ausführliche Online-&Hilfe aufrufen", 4, 160,
+     112, 12, 0},
+    {quick_help_dialog::kPowerUpHelp, K::PushButton, "Beschreibung der &Power-Ups", 120, 160, 100,
+     12, 0},
 };
 
 const DialogItem kGameOverItems[] = {
     {-1, K::EtchedFrame, "", 4, 4, 132, 72, G},
-    {111, K::TextCentred, "", 12, 12, 116, 24, 0},
-    {101, K::DefaultPushButton, "Level &nochmal versuchen", 8, 44, 124, 12, 0},
-    {102, K::PushButton, "Zurück zum &Titelbild", 8, 60, 124, 12, 0},
+    {game_over_dialog::kReasonText, K::TextCentred, "", 12, 12, 116, 24, 0},
+    {game_over_dialog::kRetry, K::DefaultPushButton, "Level &nochmal versuchen", 8, 44, 124, 12, 0},
+    {game_over_dialog::kTitleScreen, K::PushButton, "Zurück zum &Titelbild", 8, 60, 124, 12, 0},
 };
 
 const DialogItem kEndItems[] = {
     {-1, K::EtchedFrame, "", 4, 4, 132, 56, G},
-    {111, K::TextCentred, "Herzlichen Glückwunsch! Sie haben alle Level geschafft!", 12, 12, 116,
-     24, 0},
-    {1, K::PushButton, "&OK", 8, 44, 124, 12, 0},
+    {end_dialog::kMessageText, K::TextCentred,
+     "Herzlichen Glückwunsch! Sie haben alle Level geschafft!", 12, 12, 116, 24, 0},
+    {kIdOk, K::PushButton, "&OK", 8, 44, 124, 12, 0},
 };
 
 // Our own layout: the name and version in a frame, the button below on the right.
 const DialogItem kInfoItems[] = {
     {-1, K::EtchedFrame, "", 4, 4, 132, 28, G},
     {-1, K::TextCentred, "Tovrin Version 1.24D", 8, 14, 124, 8, 0},
-    {1, K::DefaultPushButton, "OK", 92, 36, 44, 12, 0},
+    {kIdOk, K::DefaultPushButton, "OK", 92, 36, 44, 12, 0},
 };
 
-const DialogTemplate kSpeed = {"ANIMGESCH", "Geschwindigkeit", 148,
-                               160,         kSpeedItems,       countOf(kSpeedItems)};
+const DialogTemplate kSpeed = {speed_dialog::kTemplate, "Geschwindigkeit", 148, 160, kSpeedItems,
+                               countOf(kSpeedItems)};
 const DialogTemplate kDifficulty = {
-    "SCHWIERIGKEIT", "Neues Spiel", 96, 128, kDifficultyItems, countOf(kDifficultyItems)};
-const DialogTemplate kQuickHelp = {"KURZANLEITUNG", "Kurzinfo zu Tovrin",    272, 176,
-                                   kQuickHelpItems, countOf(kQuickHelpItems)};
-const DialogTemplate kGameOver = {"GAMEOVER", "GAME OVER",    140,
-                                  80,         kGameOverItems, countOf(kGameOverItems)};
-const DialogTemplate kEnd = {"ENDE", "GAME OVER", 140, 64, kEndItems, countOf(kEndItems)};
-const DialogTemplate kInfo = {"INFO", "Info", 140, 52, kInfoItems, countOf(kInfoItems)};
+    difficulty_dialog::kTemplate, "Neues Spiel", 96, 128, kDifficultyItems,
+    countOf(kDifficultyItems)};
+const DialogTemplate kQuickHelp = {
+    quick_help_dialog::kTemplate, "Kurzinfo zu Tovrin", 272, 176, kQuickHelpItems,
+    countOf(kQuickHelpItems)};
+const DialogTemplate kGameOver = {game_over_dialog::kTemplate, "GAME OVER", 140, 80, kGameOverItems,
+                                  countOf(kGameOverItems)};
+const DialogTemplate kEnd = {end_dialog::kTemplate, "GAME OVER", 140, 64, kEndItems,
+                             countOf(kEndItems)};
+const DialogTemplate kInfo = {info_dialog::kTemplate, "Info", 140, 52, kInfoItems,
+                              countOf(kInfoItems)};
 
 }  // namespace
 
