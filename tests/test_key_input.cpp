@@ -1,6 +1,8 @@
 // The key table: which keys steer, fire, skip and pick weapons, and what a pause lets through.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "clock/frame_clock.h"
 #include "clock/key_input.h"
 #include "config/settings.h"
@@ -66,6 +68,7 @@ TEST_F(KeyInputTest, EveryTableKeySetsItsFlagOnKeyDownAndClearsItOnKeyUp) {
         KeyState expected{};
         expected.*k.flag = 1;
         EXPECT_TRUE(sameKeys(keyState, expected));
+        keysSeenByStep();
         onKeyUp(k.vk);
         EXPECT_TRUE(sameKeys(keyState, KeyState{}));
     }
@@ -77,10 +80,96 @@ TEST_F(KeyInputTest, EachSpacePressClearsTheAutofireRepeat) {
     onKeyDown(VK_SPACE);
     EXPECT_EQ(keyState.fire, 1);
     EXPECT_EQ(keyState.fireRepeat, 0);
+    keysSeenByStep();
     keyState.fireRepeat = 1;
     onKeyUp(VK_SPACE);
     EXPECT_EQ(keyState.fire, 0);
     EXPECT_EQ(keyState.fireRepeat, 1);  // only a new press clears it
+}
+
+// A press and its release both between two steps: the next step still sees the key, once.
+TEST_F(KeyInputTest, ATapBetweenTwoStepsFiresOnce) {
+    startRunning();
+    quietField();
+    for (const int32_t weapon : {0, 1}) {  // without and with autofire
+        SCOPED_TRACE(weapon);
+        arm(0b11, weapon);
+        loadout.autofire[1] = 1;
+        std::memset(shots, 0, sizeof shots);
+        play.shotsInFlight = 0;
+        onFrame();
+        onKeyDown(VK_SPACE);
+        onKeyUp(VK_SPACE);
+        EXPECT_EQ(keyState.fire, 1);
+        onFrame();
+        EXPECT_EQ(play.shotsInFlight, 1);
+        EXPECT_EQ(keyState.fire, 0);
+        for (int i = 0; i < 10; ++i) {
+            onFrame();
+            EXPECT_LE(play.shotsInFlight, 1);
+        }
+    }
+}
+
+TEST_F(KeyInputTest, ATapOfEscSkipsTheIntro) {
+    startRunning();
+    ASSERT_EQ(startLevel(0), LevelStartResult::Started);
+    ASSERT_EQ(play.introRunning, 1);
+    onFrame();
+    onKeyDown(VK_ESCAPE);
+    onKeyUp(VK_ESCAPE);
+    onFrame();
+    EXPECT_EQ(play.introRunning, 0);
+    EXPECT_EQ(keyState.escape, 0);
+}
+
+TEST_F(KeyInputTest, ATapOfAnArrowSteersForOneStep) {
+    startRunning();
+    quietField();
+    onFrame();
+    const int32_t x = ship.x;
+    onKeyDown(VK_RIGHT);
+    onKeyUp(VK_RIGHT);
+    onFrame();
+    EXPECT_GT(ship.x, x);
+    EXPECT_EQ(ship.xSpeed, 1);
+    EXPECT_EQ(keyState.right, 0);
+    onFrame();
+    EXPECT_LT(ship.xSpeed, 1);  // no longer pushed: the ship slows down again
+}
+
+// A key one step has seen pressed lets go at once, as it always did; so does any key while paused.
+TEST_F(KeyInputTest, AHeldKeyLetsGoAtItsKeyUp) {
+    startRunning();
+    quietField();
+    onKeyDown(VK_LEFT);
+    onFrame();
+    onFrame();
+    EXPECT_EQ(keyState.left, 1);
+    onKeyUp(VK_LEFT);
+    EXPECT_EQ(keyState.left, 0);
+
+    onKeyDown(VK_UP);
+    onKeyDown('P');
+    onKeyUp(VK_UP);
+    EXPECT_EQ(keyState.up, 0);
+    onKeyDown('P');
+    onFrame();
+    EXPECT_EQ(keyState.up, 0);
+}
+
+// Tapped again before the step, the key is held: its second key-down cancels the first release.
+TEST_F(KeyInputTest, ATapThenAPressBeforeTheStepKeepsTheKeyHeld) {
+    startRunning();
+    quietField();
+    onKeyDown(VK_DOWN);
+    onKeyUp(VK_DOWN);
+    onKeyDown(VK_DOWN);
+    onFrame();
+    onFrame();
+    EXPECT_EQ(keyState.down, 1);
+    onKeyUp(VK_DOWN);
+    EXPECT_EQ(keyState.down, 0);
 }
 
 TEST_F(KeyInputTest, KeysOutsideTheTableChangeNothing) {

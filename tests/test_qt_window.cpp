@@ -14,6 +14,7 @@
 
 #include "app/main_window.h"
 #include "clock/frame_clock.h"
+#include "clock/key_input.h"
 #include "config/settings.h"
 #include "game/controls.h"
 #include "game/game_step.h"
@@ -155,6 +156,7 @@ TEST_F(QtWindow, KeysReachTheGameWithoutAutoRepeat) {
 
     sendKey(QEvent::KeyPress, Qt::Key_Left);
     EXPECT_EQ(keyState.left, 1);
+    keysSeenByStep();  // held over a step: the key-up lets go at once
     sendKey(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier, true);  // X11's repeat pair
     EXPECT_EQ(keyState.left, 1);
     sendKey(QEvent::KeyRelease, Qt::Key_Left);

@@ -7,6 +7,7 @@
 #include "audio/music_player.h"
 #include "audio/sound_bank.h"
 #include "clock/joystick_input.h"
+#include "clock/key_input.h"
 #include "config/settings.h"
 #include "game/controls.h"
 #include "game/game_step.h"
@@ -85,7 +86,10 @@ void onTimerTick() {
 }
 
 void onFrame() {
-    if (!gameClock.paused) gameStep();
+    if (!gameClock.paused) {
+        gameStep();
+        keysSeenByStep();
+    }
     finishLevel();
 
     std::lock_guard<std::mutex> lock(clockLock);

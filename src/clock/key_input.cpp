@@ -47,6 +47,15 @@ bool gameKeyFor(int32_t vk, GameKey* key) {
     return false;
 }
 
+// Flag keys pressed since the last step, and those of them already released again: a tap
+// shorter than a step keeps its flag up until one step has seen it.
+uint32_t unseenPresses = 0;
+uint32_t pendingReleases = 0;
+
+uint32_t bitOf(GameKey key) {
+    return 1u << static_cast<int32_t>(key);
+}
+
 }  // namespace
 
 void onKeyDown(int32_t vk) {
@@ -56,11 +65,27 @@ void onKeyDown(int32_t vk) {
     }
     if (gameClock.paused) return;
     GameKey key;
-    if (gameKeyFor(vk, &key)) gameKeyDown(key);
+    if (!gameKeyFor(vk, &key)) return;
+    unseenPresses |= bitOf(key);
+    pendingReleases &= ~bitOf(key);
+    gameKeyDown(key);
 }
 
-// A key released during a pause must not stay held after the resume.
+// A key released during a pause must not stay held after the resume; no step comes to see it.
 void onKeyUp(int32_t vk) {
     GameKey key;
-    if (gameKeyFor(vk, &key)) gameKeyUp(key);
+    if (!gameKeyFor(vk, &key)) return;
+    if (!gameClock.paused && (unseenPresses & bitOf(key)) != 0) {
+        pendingReleases |= bitOf(key);
+        return;
+    }
+    pendingReleases &= ~bitOf(key);
+    gameKeyUp(key);
+}
+
+void keysSeenByStep() {
+    for (int32_t k = 0; k <= static_cast<int32_t>(GameKey::Weapon6); ++k)
+        if ((pendingReleases >> k) & 1u) gameKeyUp(static_cast<GameKey>(k));
+    unseenPresses = 0;
+    pendingReleases = 0;
 }

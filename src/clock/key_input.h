@@ -5,3 +5,7 @@
 // clock runs. Auto-repeat is filtered before onKeyDown.
 void onKeyDown(int32_t vk);
 void onKeyUp(int32_t vk);
+
+// After each game step: key-ups of presses that no step had seen yet take effect now, so a tap
+// shorter than a step still fires, skips or steers once.
+void keysSeenByStep();
