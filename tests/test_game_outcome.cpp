@@ -452,14 +452,21 @@ TEST_F(FinishTest, BackToTheTitleOffersTheHighScoreAndStopsTheGame) {
 }
 
 TEST_F(FinishTest, WonAndLostInOneStepCountsAsLost) {
-    endLevel(true, true);
-    ShellLog::gameOverChoice = 2;
-    finishLevel();
-    ASSERT_GE(ShellLog::calls.size(), 2u);
-    EXPECT_EQ(ShellLog::calls[1], "showGameOver");
-    EXPECT_EQ(loadout.level, 0);
-    EXPECT_EQ(gameRunning, 0);
-    for (const std::string& c : ShellLog::calls) EXPECT_NE(c, "showEnde");
+    // The last level too: no congratulation after the "GAME OVER".
+    for (const int32_t level : {0, 98, 99}) {
+        SCOPED_TRACE(level);
+        ShellLog::calls.clear();
+        ASSERT_EQ(startLevel(level), LevelStartResult::Started);
+        gameRunning = 1;
+        endLevel(true, true);
+        ShellLog::gameOverChoice = 2;
+        finishLevel();
+        ASSERT_GE(ShellLog::calls.size(), 2u);
+        EXPECT_EQ(ShellLog::calls[1], "showGameOver");
+        EXPECT_EQ(loadout.level, level);
+        EXPECT_EQ(gameRunning, 0);
+        for (const std::string& c : ShellLog::calls) EXPECT_NE(c, "showEnde");
+    }
 }
 
 TEST_F(FinishTest, WinningTheLastLevelCongratulatesAndEndsTheGame) {

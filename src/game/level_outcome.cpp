@@ -124,7 +124,8 @@ void finishLevel() {
 
     if (!play.levelOver) return;
     pauseClock(1, 0);
-    if (play.levelWon && loadout.level + 1 >= kLevelCount && gameShell.showEnde)
+    // A step that won and lost counts as lost: its player has already seen "GAME OVER".
+    if (play.levelWon && !play.levelLost && loadout.level + 1 >= kLevelCount && gameShell.showEnde)
         gameShell.showEnde();
     if (gameShell.offerHighScore) gameShell.offerHighScore(loadout.score, loadout.level);
     stopGame();
