@@ -1,3 +1,4 @@
+#include "platform/help_host.h"
 #include "platform/joystick_host.h"
 #include "platform/timer_host.h"
 #include "platform/window_host.h"
@@ -6,3 +7,4 @@
 WindowHost windowHost{};
 TimerHost timerHost{};
 JoystickHost joystickHost{};
+HelpHost helpHost{};
