@@ -306,6 +306,22 @@ TEST_F(InterfaceSheet, EveryUnitOfTheStripsAndTheBarHasInk) {
     }
 }
 
+TEST_F(InterfaceSheet, ShotCountBarHangsOnItsWeaponCardsRightEdge) {
+    // The panel draws the bar 24 px right of and 20 px below the card: the bar's third column
+    // lies on the card's right outline. An unbroken wall there, in the outline's colour, joins
+    // the bar of any height to the card instead of leaving it floating beside it.
+    const SheetRect bar = sheet::kShotCountBar;
+    for (int i = 0; i < 6; ++i) {
+        const SheetRect card = sheet::weaponFrame(i);
+        for (int y = 0; y < bar.h; ++y) {
+            EXPECT_NE(at(bar, 2, y), 0) << "row " << y;
+            if (20 + y < card.h) {
+                EXPECT_EQ(at(bar, 2, y), at(card, 24 + 2, 20 + y)) << i << " row " << y;
+            }
+        }
+    }
+}
+
 TEST_F(InterfaceSheet, PauseVeilDimsEvenlyAndTilesWithoutSeams) {
     const SheetRect r = sheet::kPauseVeil;
     const int n = opaqueCount(r);

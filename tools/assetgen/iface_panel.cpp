@@ -1,6 +1,5 @@
 // The side panel's and the heads-up display's small pieces: the colour table's column heads,
-// the quota warning plates, the energy and shot-supply strips, the shot-count bar and the
-// autofire mark.
+// the quota warning plates, the energy and shot-supply strips and the autofire mark.
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -210,20 +209,6 @@ void drawShotSupplyStrip() {
             }
 }
 
-// Shot count: five cyan bars stacked, each 4 rows with a gap above it.
-void drawShotCountBar() {
-    const SheetRect r = sheet::kShotCountBar;
-    for (int unit = 0; unit < 5; ++unit)
-        for (int row = 1; row < 5; ++row)
-            for (int x = 0; x < r.w; ++x) {
-                const bool end = x == 0 || x == r.w - 1;
-                if (end && (row == 1 || row == 4)) continue;
-                constexpr int kRowStep[5] = {0, 22, 17, 14, 7};
-                const int step = kRowStep[row] - (end ? 5 : 0) - (x > r.w / 2 ? 1 : 0);
-                putPixel(r.x + x, r.y + 5 * unit + row, pal::ramp(pal::kCyan, step));
-            }
-}
-
 // Autofire: a red badge with a white A.
 void drawAutofireMark() {
     const SheetRect r = sheet::kAutofireMark;
@@ -255,7 +240,6 @@ void drawPanelPieces() {
     drawQuotaIcons();
     drawEnergyStrip();
     drawShotSupplyStrip();
-    drawShotCountBar();
     drawAutofireMark();
 }
 

@@ -1,6 +1,6 @@
 // The weapon panel's pieces: for each of the six weapons a card showing its shots in flight and
-// a turret with its key number that stands in front of the card's lower left, and the selection
-// brackets around the chosen weapon.
+// a turret with its key number that stands in front of the card's lower left, the shot-count
+// gauge on the card's right edge, and the selection brackets around the chosen weapon.
 #include <algorithm>
 #include <cmath>
 
@@ -73,6 +73,41 @@ void drawCard(int weapon) {
         drawBolt(r, x, 4, calibre(weapon));
         drawBolt(r, x, 16 + calibre(weapon), std::max(0, calibre(weapon) - 1));
     }
+}
+
+// The gauge lies 24 px right of and 20 px below the card's corner (the panel's places), so its
+// third column falls on the card's right outline: the gauge's left wall continues that outline
+// down past the card, and each cell is closed in steel, so a gauge of any height hangs from the
+// card instead of floating beside it. The game shows the bottom n cells, 5 rows each.
+constexpr int kGaugeToCardX = 24, kGaugeToCardY = 20;
+
+void drawShotCountGauge() {
+    const SheetRect r = sheet::kShotCountBar;
+    const SheetRect card = sheet::weaponFrame(0);
+    constexpr int kWall = 2;  // on the card's outline
+    for (int y = 0; y < r.h; ++y)
+        for (int x = kWall; x < r.w; ++x) {
+            const int row = y % 5;
+            const bool besideCard = kGaugeToCardY + y < card.h - 1;
+            if (x == r.w - 1 && (row == 0 || y == r.h - 1)) continue;  // rounded corners
+            uint8_t index;
+            if (x == kWall || x == r.w - 1 || y == r.h - 1) {
+                index = pal::ramp(pal::kNeutral, 1);  // the card's outline colour
+            } else if (row == 0) {
+                index = pal::ramp(pal::kNeutral, x == r.w - 2 ? 9 : 17);  // a cell's steel lid
+            } else if (x == r.w - 2) {
+                index = pal::ramp(pal::kNeutral, 7);  // shaded side, as the card's right bevel
+            } else if (x == kWall + 1) {
+                index = pal::ramp(pal::kNeutral, besideCard ? 12 : 15);
+            } else {
+                // The charge: bright at the top of its cell, deeper below, lit from the left.
+                constexpr int kRowStep[5] = {0, 22, 18, 14, 10};
+                const int step = kRowStep[row] - (x > kWall + 4 ? 2 : 0);
+                index = pal::ramp(pal::kCyan, step);
+            }
+            putPixel(r.x + x, r.y + y, index);
+        }
+    static_assert(kGaugeToCardX + kWall == 26, "the wall must meet the card's right outline");
 }
 
 // The key that selects the weapon, in the turret's base.
@@ -149,6 +184,7 @@ void drawWeaponPieces() {
         drawCard(i);
         drawTurret(i);
     }
+    drawShotCountGauge();
     drawSelector();
 }
 
