@@ -3,6 +3,7 @@
 
 #include "game/object_types.h"
 #include "game/play_state.h"
+#include "game/ship.h"
 
 // One frame of the rules, with its drawing.
 void gameStep();
@@ -11,14 +12,8 @@ void gameStep();
 void finishLevel();
 void stopGame();
 
-// The pieces of a step, in the rooms that own them; exposed for the tests.
-void steerShip();
-void fireShot();
-void moveShots();
-void wreckAndReplacement();
-void loseWeaponWithLife();
-void checkDamage();
-
+// The pieces of a step, in the rooms that own them (the ship's in ship.h); exposed for the
+// tests.
 int32_t clampedRange(int32_t lo, int32_t hi, int32_t tlo, int32_t thi);
 int32_t valueIn(int32_t a, int32_t b);
 void objectPathPosition(ObjectSlot& s);

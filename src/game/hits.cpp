@@ -4,7 +4,6 @@
 #include "game/loadout.h"
 #include "game/play_state.h"
 #include "game/weapons.h"
-#include "gfx/screen_layout.h"
 
 namespace {
 
@@ -19,19 +18,12 @@ void quotaBroken(int32_t& counter, ColourQuota& q, CountText text, LossKind kind
 }  // namespace
 
 bool bulletTest(int32_t drawX, int32_t drawY) {
-    const int32_t H = screenLayout.visibleHeight;
     for (ShotSlot& s : shots) {
-        if ((s.bullets & 0b111) == 0 || s.y >= H) continue;
-        const int32_t cls = s.weapon % 3;
-        const int32_t offset = s.y - drawY;
-        for (int32_t k = 0; k < 3; ++k) {
-            if (!(s.bullets & (1 << k))) continue;
-            const int32_t j = s.bulletX[k] - drawX + 2;
-            if (j < 0 || j > 35) continue;
-            if (offset < kHitLowest[cls][j] || offset > kHitHighest[cls][j]) continue;
-            s.bullets = (s.bullets & ~(1 << k)) | (1 << (4 + k));
-            return true;
-        }
+        const int32_t k = bulletMeetingBall(s.bullets & 0b111, s.bulletX, s.y, s.weapon % 3, drawX,
+                                            drawY, play.fieldHeight);
+        if (k < 0) continue;
+        s.bullets = (s.bullets & ~(1 << k)) | (1 << (4 + k));
+        return true;
     }
     return false;
 }

@@ -1,4 +1,4 @@
-// The level's intro, the win, the closing sequences and what follows a finished level.
+// The win, the closing sequences and what follows a finished level.
 #include <algorithm>
 
 #include "game/controls.h"
@@ -7,18 +7,8 @@
 #include "game/level_start.h"
 #include "game/loadout.h"
 #include "game/play_state.h"
-#include "gfx/screen_layout.h"
 
 namespace {
-
-// Intro timeline, in values of frame.
-constexpr int32_t kPhaseStart[4] = {0, 96, 316, 400};
-constexpr int32_t kFlyInStart = 531;
-constexpr int32_t kHandOver = 553;
-
-bool anySlotInUse() {
-    return play.shotsInFlight > 0 || play.objectCount > 0 || play.powerUpCount > 0;
-}
 
 void pauseClock(int32_t pause, int32_t indicator) {
     if (gameShell.setPause) gameShell.setPause(pause, indicator);
@@ -29,48 +19,6 @@ void repaint() {
 }
 
 }  // namespace
-
-void introStep() {
-    if (keyState.fire) {
-        // Steps of 40 keep the intro's 40-frame ball animation in step.
-        const int32_t phase = play.introPhase;
-        if (phase < 3) {
-            while (play.frame < kPhaseStart[phase + 1]) play.frame += 40;
-            play.introPhase = phase + 1;
-        } else {
-            play.frame = kHandOver;
-        }
-        keyState.fire = 0;
-    }
-    if (keyState.escape) {
-        play.frame = kHandOver;
-        keyState.escape = 0;
-    }
-
-    if (play.frame >= kHandOver) {
-        ship.x = 160;
-        ship.y = 41;
-        ship.xSpeed = ship.ySpeed = 0;
-        play.introRunning = 0;
-        play.levelRunning = 1;
-        play.nextWave = 0;
-        play.frame = 0;
-        play.nextPowerUp = valueIn(activeLevel.puGapMin, activeLevel.puGapMax);
-        play.nextBackText = 0;
-        ship.protection = 0;
-    } else if (play.frame >= kFlyInStart) {
-        ship.x = 160;
-        ship.y = (play.frame - 532) * 2;
-        ship.xSpeed = ship.ySpeed = 0;
-        play.introPhase = 3;
-    } else {
-        for (int32_t phase = 3; phase > play.introPhase; --phase)
-            if (play.frame >= kPhaseStart[phase]) {
-                play.introPhase = phase;
-                break;
-            }
-    }
-}
 
 void checkWin() {
     for (const ColourQuota& q : activeLevel.colours)
@@ -90,9 +38,9 @@ void flyOut() {
     ship.y += ship.ySpeed;
     ship.ySpeed = std::min(15, ship.ySpeed + 1);
     ship.xSpeed = 0;
-    if (ship.y > screenLayout.visibleHeight + 200 && !anySlotInUse()) {
+    if (ship.y > play.fieldHeight + 200 && !anySlotInUse()) {
         play.levelOver = 1;
-        ship.y = screenLayout.visibleHeight + 51;
+        ship.y = play.fieldHeight + 51;
     }
 }
 

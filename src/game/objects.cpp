@@ -6,7 +6,6 @@
 #include "game/path_motion.h"
 #include "game/play_state.h"
 #include "game/random.h"
-#include "gfx/screen_layout.h"
 #include "gfx/sheet_map.h"
 
 namespace {
@@ -84,7 +83,7 @@ void startWaveIfDue() {
     for (ObjectSlot& o : objects)
         if (o.state == 0 && found < g && found < 8) members[found++] = &o;
 
-    const int32_t H = screenLayout.visibleHeight;
+    const int32_t H = play.fieldHeight;
     for (int32_t k = 0; k < found; ++k) {
         ObjectSlot& m = *members[k];
         m.state = 1;
@@ -176,7 +175,7 @@ void updateBackText() {
         b.sheetX = image.x;
         b.sheetY = image.y;
         b.x = b.width == 312 ? 4 : 4 + gameRand() % (312 - b.width);
-        b.y = screenLayout.visibleHeight + b.height;
+        b.y = play.fieldHeight + b.height;
         b.kind = i + 1;
         ++play.backTextCount;
         play.nextBackText = play.frame + 150 + gameRand() % 200;

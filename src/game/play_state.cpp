@@ -35,6 +35,10 @@ void clearPlayState() {
     play.lossReason = {LossKind::None, 0};
 }
 
+bool anySlotInUse() {
+    return play.shotsInFlight > 0 || play.objectCount > 0 || play.powerUpCount > 0;
+}
+
 void renewScoreText() {
     std::snprintf(play.scoreText, sizeof play.scoreText, "%06ld", static_cast<long>(loadout.score));
 }

@@ -79,6 +79,12 @@ struct ObjectSlot {
     int32_t timeScale;
 };
 
+// A shot power-up bursts: its state starts at kBurstStart and grows by kBurstGrowth a step, the
+// fragments' distance; past kBurstEnd the slot is free.
+inline constexpr int32_t kBurstStart = 13;
+inline constexpr int32_t kBurstGrowth = 12;
+inline constexpr int32_t kBurstEnd = 319;
+
 struct PowerUpSlot {
     int32_t state;
     int32_t type;
@@ -105,6 +111,7 @@ struct BackTextSlot {
 
 // The run state of the level being played.
 struct PlayState {
+    int32_t fieldHeight;  // H: the visible field's height, kept current by the screen layout
     int32_t introRunning;
     int32_t introPhase;
     int32_t levelRunning;
@@ -142,5 +149,6 @@ extern int32_t gameRunning;  // 1 from a level start to stopGame
 
 // Frees every slot and resets the level's run flags (the start of a level).
 void clearPlayState();
+bool anySlotInUse();  // a shot, object or power-up still on the field
 void renewScoreText();
 void renewLivesText();

@@ -8,13 +8,8 @@
 #include "game/path_motion.h"
 #include "game/play_state.h"
 #include "game/random.h"
-#include "gfx/screen_layout.h"
 
 namespace {
-
-constexpr int32_t kBurstStart = 13;
-constexpr int32_t kBurstGrowth = 12;
-constexpr int32_t kBurstEnd = 319;
 
 int32_t drawKind() {
     const int32_t r = gameRand() % 1000;
@@ -187,7 +182,7 @@ void startPowerUpIfDue() {
     p.xMin = std::abs(t.marginLeft) * s;
     p.xMax = 288 - std::abs(t.marginRight) * s;
     p.x = valueIn(p.xMin, p.xMax);
-    p.y = 16 * s + screenLayout.visibleHeight + 38;
+    p.y = 16 * s + play.fieldHeight + 38;
     p.fallSpeed = clampedRange(a.puFallMin, a.puFallMax, t.fallMin, t.fallMax);
     p.xSpeed = valueIn(a.puDriftMin, a.puDriftMax);
     if (gameRand() & 1) p.xSpeed = -p.xSpeed;

@@ -28,3 +28,20 @@ inline constexpr int8_t kHitHighest[3][36] = {
      13, 13, 13, 13, 12, 12, 12, 11, 11, 10, 9,  8,  7,  6,  4,  2,  0,  -3},
     {1,  5,  7,  9,  11, 13, 14, 15, 16, 16, 17, 17, 18, 18, 18, 19, 19, 19,
      19, 19, 19, 18, 18, 18, 17, 17, 16, 16, 15, 14, 13, 11, 9,  7,  5,  1}};
+
+// The bullet test: the first live bullet (bits 0..2 of bullets, left to right) of a shot of the
+// weapon class, its top edge at y, that meets the ball drawn at (drawX, drawY); -1 if none does.
+// A shot that has reached the field's top edge H meets nothing.
+inline int32_t bulletMeetingBall(int32_t bullets, const int32_t (&bulletX)[3], int32_t y,
+                                 int32_t weaponClass, int32_t drawX, int32_t drawY, int32_t H) {
+    if (y >= H) return -1;
+    const int32_t offset = y - drawY;
+    for (int32_t k = 0; k < 3; ++k) {
+        if (!(bullets & (1 << k))) continue;
+        const int32_t j = bulletX[k] - drawX + 2;
+        if (j < 0 || j > 35) continue;
+        if (offset < kHitLowest[weaponClass][j] || offset > kHitHighest[weaponClass][j]) continue;
+        return k;
+    }
+    return -1;
+}

@@ -1,5 +1,7 @@
 #include "gfx/screen_layout.h"
 
+#include "game/play_state.h"
+
 ScreenLayout screenLayout{};
 
 int32_t layoutMargin(int32_t screenX) {
@@ -22,6 +24,7 @@ void computeScreenLayout(int32_t clientWidth, int32_t clientHeight, int32_t scre
         l.remainder = inner - 32 * l.rows;
     }
     l.visibleHeight = 32 * l.rows + l.remainder;
+    play.fieldHeight = l.visibleHeight;
     l.bufferHeight = 32 * (l.rows + 1);
     l.fieldTop = 32 - l.remainder;
 

@@ -23,5 +23,6 @@ extern ScreenLayout screenLayout;
 // Margin from the client origin's screen x: the play field's left edge lands on a multiple of 4.
 int32_t layoutMargin(int32_t screenX);
 
-// Recomputes every field from the client size and the client origin's screen x.
+// Recomputes every field from the client size and the client origin's screen x, and gives the
+// rules the field's new height (play.fieldHeight).
 void computeScreenLayout(int32_t clientWidth, int32_t clientHeight, int32_t screenX);

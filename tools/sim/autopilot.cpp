@@ -9,8 +9,8 @@
 #include "game/object_types.h"
 #include "game/path_motion.h"
 #include "game/play_state.h"
+#include "game/ship.h"
 #include "game/weapons.h"
-#include "gfx/screen_layout.h"
 
 namespace {
 
@@ -48,10 +48,6 @@ void releaseAll() {
     setKey(GameKey::Down, held.down, false);
     setKey(GameKey::Fire, held.fire, false);
     setKey(GameKey::Escape, held.escape, false);
-}
-
-int32_t fieldHeight() {
-    return screenLayout.visibleHeight;
 }
 
 // ---- What the field will look like ------------------------------------------------------------
@@ -102,9 +98,9 @@ void foreseeMotion() {
         t.gone = p.state == 0 ? 0 : kNever;
         if (p.state == 0) continue;
         for (int k = 1; k <= kForesight; ++k) {
-            if (p.state >= 13) {
-                p.state += 12;
-                if (p.state > 319) {
+            if (p.state >= kBurstStart) {
+                p.state += kBurstGrowth;
+                if (p.state > kBurstEnd) {
                     t.gone = k;
                     break;
                 }
@@ -136,24 +132,17 @@ struct Hits {
     int32_t powerUpBy[kPowerUpSlots];
 };
 
+// The rules' bullet test; the bullet that meets is used up.
 bool bulletMeets(SimShot& s, int32_t drawX, int32_t drawY, int32_t H) {
-    if (s.y >= H) return false;
-    const int32_t offset = s.y - drawY;
-    for (int b = 0; b < 3; ++b) {
-        if (!(s.bullets & (1 << b))) continue;
-        const int32_t j = s.bulletX[b] - drawX + 2;
-        if (j < 0 || j > 35) continue;
-        if (offset < kHitLowest[s.weaponClass][j] || offset > kHitHighest[s.weaponClass][j])
-            continue;
-        s.bullets &= ~(1 << b);
-        return true;
-    }
-    return false;
+    const int32_t b = bulletMeetingBall(s.bullets, s.bulletX, s.y, s.weaponClass, drawX, drawY, H);
+    if (b < 0) return false;
+    s.bullets &= ~(1 << b);
+    return true;
 }
 
 // Runs the shots up the field against the foreseen tracks, in the order the rules test them.
 void foreseeHits(SimShot (&shot)[kShotSlots], Hits& hits) {
-    const int32_t H = fieldHeight();
+    const int32_t H = play.fieldHeight;
     for (int i = 0; i < kObjectSlots; ++i) hits.object[i] = hits.objectBy[i] = kNever;
     for (int i = 0; i < kPowerUpSlots; ++i) hits.powerUp[i] = hits.powerUpBy[i] = kNever;
     for (int k = 1; k <= kForesight; ++k) {
@@ -295,7 +284,7 @@ double entryRisk() {
 // Steps in which a wave could have started and still have come down to a bullet that is at
 // height y in the flight's step-th step: a new object comes in at H + 38 at the most.
 double exposure(int32_t step, int32_t y) {
-    const int32_t drop = fieldHeight() + 10 - y;
+    const int32_t drop = play.fieldHeight + 10 - y;
     const double reach = static_cast<double>(drop) / (activeLevel.fallMax + 4);
     return std::max(0.0, step - reach);
 }
@@ -315,14 +304,6 @@ double firepower(const int32_t* shotCount) {
 
 // ---- Steering -------------------------------------------------------------------------------
 
-void steerAxis(int32_t& speed, bool minusHeld, bool plusHeld) {
-    if (minusHeld) --speed;
-    if (plusHeld) ++speed;
-    speed = std::clamp(speed, -5, 5);
-    if (speed < 0 && !minusHeld) ++speed;
-    if (speed > 0 && !plusHeld) --speed;
-}
-
 int32_t rangeAfter(int32_t k) {
     return loadout.range + std::clamp(loadout.rangeTarget - loadout.range, -k, k);
 }
@@ -335,20 +316,23 @@ void computeReach() {
     reachLow[0] = reachHigh[0] = ship.x;
     for (int k = 1; k <= kFireLook; ++k) {
         steerAxis(vl, true, false);
-        xl = std::clamp(xl + 2 * vl, 18, 301);
+        xl = shipXAfterStep(xl, vl);
         steerAxis(vr, false, true);
-        xr = std::clamp(xr + 2 * vr, 18, 301);
+        xr = shipXAfterStep(xr, vr);
         reachLow[k] = xl;
         reachHigh[k] = xr;
     }
 }
 
+// The ship's box: its sprite without the outermost columns.
+constexpr int32_t kTouchHalfWidth = kShipHalfWidth - 1;
+
 // The ship's box against a ball's disc (both in game coordinates), with a safety margin.
 bool shipMeetsDisc(int32_t sx, int32_t sy, int32_t cx2, int32_t cy2, int32_t diameter,
                    int32_t margin) {
     // Doubled coordinates keep the disc's half-pixel centre exact.
-    const int32_t left = 2 * (sx - 17), right = 2 * (sx + 17);
-    const int32_t bottom = 2 * (sy - 35), top = 2 * (sy - 1);
+    const int32_t left = 2 * (sx - kTouchHalfWidth), right = 2 * (sx + kTouchHalfWidth);
+    const int32_t bottom = 2 * (sy - kShipHeight), top = 2 * (sy - 1);
     const int32_t nx = std::clamp(cx2, left, right), ny = std::clamp(cy2, bottom, top);
     const int64_t dx = cx2 - nx, dy = cy2 - ny;
     const int64_t reach = diameter + 2 * margin;
@@ -356,7 +340,8 @@ bool shipMeetsDisc(int32_t sx, int32_t sy, int32_t cx2, int32_t cy2, int32_t dia
 }
 
 bool shipMeetsBox(int32_t sx, int32_t sy, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
-    return x1 >= sx - 17 && x0 <= sx + 17 && y1 >= sy - 35 && y0 <= sy - 1;
+    return x1 >= sx - kTouchHalfWidth && x0 <= sx + kTouchHalfWidth && y1 >= sy - kShipHeight &&
+           y0 <= sy - 1;
 }
 
 // Things that cost energy when the ship touches them, per coming step.
@@ -446,13 +431,14 @@ void collectDangers(const Hits& hits) {
     for (int i = 0; i < kPowerUpSlots; ++i) {
         const Track& t = powerUpTrack[i];
         if (t.state == 0) continue;
-        const int32_t burst = t.state >= 13 ? 0 : hits.powerUp[i];
+        const int32_t burst = t.state >= kBurstStart ? 0 : hits.powerUp[i];
         if (burst == kNever) continue;
         const int32_t dx = burst == 0 ? powerUps[i].drawX : t.x[burst];
         const int32_t dy = burst == 0 ? powerUps[i].drawY : t.y[burst];
         for (int k = std::max(1, burst); k <= kPlanSteps && k < t.gone; ++k) {
-            const int32_t d = burst == 0 ? t.state + 12 * k : 13 + 12 * (k - burst);
-            if (d > 319) break;
+            const int32_t d =
+                burst == 0 ? t.state + kBurstGrowth * k : kBurstStart + kBurstGrowth * (k - burst);
+            if (d > kBurstEnd) break;
             // The four quarters fly apart diagonally.
             const int32_t left = dx - d + 1, right = dx + d + 15;
             const int32_t upper = dy + d - 1, lower = dy - d - 15;
@@ -505,9 +491,9 @@ double planCost(const Plan& p, const Goal& goal, bool vulnerableAt(int)) {
         plannedKeys(p, k, vx, left, right);
         verticalKeys(y, vy, goal.y, down, up);
         steerAxis(vx, left, right);
-        x = std::clamp(x + 2 * vx, 18, 301);
+        x = shipXAfterStep(x, vx);
         steerAxis(vy, down, up);
-        y = std::min(std::max(y + vy, 35), rangeAfter(k));
+        y = shipYAfterStep(y, vy, rangeAfter(k));
         cost += std::abs(x - goal.x) + 0.5 * std::abs(y - goal.y);
         if (!hurt && vulnerableAt(k)) {
             for (int d = 0; d < dangerCount[k]; ++d) {
@@ -550,7 +536,7 @@ const Hits* baseline = nullptr;
 
 bool clearLine(int32_t bulletX, int32_t startY, int32_t cls, int32_t n, int32_t target,
                const Track* powerUp) {
-    const int32_t H = fieldHeight();
+    const int32_t H = play.fieldHeight;
     SimShot s{0b010, {0, bulletX, 0}, startY, 0, kWeaponSpeed[cls], cls};
     for (int j = n; j <= kForesight; ++j, s.y += s.speed) {
         if (s.y >= H) return false;
@@ -571,7 +557,7 @@ bool intercept(const Track& t, int32_t target, int32_t& fireStep, int32_t& hitSt
     const int32_t w = loadout.weapon;
     const int32_t cls = w % 3;
     const int32_t speed = kWeaponSpeed[cls];
-    const int32_t H = fieldHeight();
+    const int32_t H = play.fieldHeight;
     const int32_t startY = kWeaponLength[cls] + ship.y + (w < 3 ? 1 : -19);
     const Track* powerUp = target < 0 ? &t : nullptr;
     fireStep = kNever;
@@ -595,7 +581,7 @@ bool intercept(const Track& t, int32_t target, int32_t& fireStep, int32_t& hitSt
                     if ((w < 3) != (bullet == 0)) continue;
                     const int32_t bulletX = t.x[k] + 16 + side;
                     const int32_t want = bulletX - bullet;
-                    if (want < 18 || want > 301) continue;
+                    if (want < kShipMinX || want > kShipMaxX) continue;
                     if (want < reachLow[n] - kAimSlack / 2 || want > reachHigh[n] + kAimSlack / 2)
                         continue;
                     if (n >= fireStep || ++checks > 24) continue;
@@ -614,12 +600,12 @@ bool intercept(const Track& t, int32_t target, int32_t& fireStep, int32_t& hitSt
 bool pickUp(const Track& t, int32_t& step, Goal& where) {
     for (int k = 1; k <= kFireLook && k < t.gone; ++k) {
         const int32_t wantY = t.y[k] + 2;
-        const int32_t y = std::clamp(wantY, 35, rangeAfter(k));
+        const int32_t y = std::clamp(wantY, kShipMinY, rangeAfter(k));
         if (std::abs(y - wantY) > 24) continue;
         const int32_t want = t.x[k] + 16;
         if (want < reachLow[k] - 10 || want > reachHigh[k] + 10) continue;
         step = k;
-        where = {std::clamp(want, 18, 301), y};
+        where = {std::clamp(want, kShipMinX, kShipMaxX), y};
         return true;
     }
     return false;
@@ -681,7 +667,7 @@ int gatherCandidates(const Hits& hits, const Counters& afterPending, Candidate* 
         const double missCost =
             afterPending.maxMiss[t.colour] >= 0 ? std::min(60.0, -missWorth(m, t.colour)) : 0.0;
         const int32_t last = lastChance(t);
-        out[count++] = {i, n, k - n, std::max(n, last), {x, 35}, worth, missCost};
+        out[count++] = {i, n, k - n, std::max(n, last), {x, kShipMinY}, worth, missCost};
     }
     for (int i = 0; i < kPowerUpSlots && count < kMaxCandidates; ++i) {
         const Track& t = powerUpTrack[i];
@@ -694,7 +680,7 @@ int gatherCandidates(const Hits& hits, const Counters& afterPending, Candidate* 
             if (!pickUp(t, n, where)) continue;
             out[count++] = {100 + i, n, 0, n + 4, where, worth, 0};
         } else if (worth < -0.5 && intercept(t, -1, n, k, x)) {
-            out[count++] = {100 + i, n, k - n, n + 8, {x, 35}, -worth, 0};
+            out[count++] = {100 + i, n, k - n, n + 8, {x, kShipMinY}, -worth, 0};
         }
     }
     return count;
@@ -723,7 +709,7 @@ void sortSteps(int32_t* steps, int count) {
 // Steps until the shots now in the air are back: when they hit, or leave the field. freeAt
 // lists when each of the weapon's allowed shots can next go off.
 void shotsBack(const Hits& hits, int32_t (&freeAt)[kShotSlots], int& allowed) {
-    const int32_t H = fieldHeight();
+    const int32_t H = play.fieldHeight;
     allowed = std::clamp(loadout.shotCount[loadout.weapon], 1, kShotSlots);
     int32_t back[kShotSlots];
     int used = 0;
@@ -785,7 +771,7 @@ Goal chooseGoal(const Hits& hits, const Counters& afterPending) {
     planTargets(p, 0, 0, -1, ship.x, 0, freeAt, 0);
     if (p.first < 0) {
         lastTarget = -1;
-        return Goal{160, 35};
+        return Goal{160, kShipMinY};
     }
     lastTarget = all[p.first].id;
     return all[p.first].at;
@@ -844,7 +830,7 @@ bool shotPays(int32_t x, int32_t y, int32_t xSpeed, double expected) {
     for (int i = 0; i < kPowerUpSlots; ++i)
         if (hits.powerUpBy[i] == slot) ++found, flight(hits.powerUp[i]);
     if (found == 0) return false;
-    const int32_t top = (fieldHeight() - 1 - startY) / s.speed + 1;
+    const int32_t top = (play.fieldHeight - 1 - startY) / s.speed + 1;
     for (int b = found; b < bullets; ++b) flight(top);
     return worth - expected - exposed * risk >= 0.3;
 }
@@ -891,7 +877,7 @@ double bombWorth() {
             after = after || with.objectBy[i] == s;
         }
         if (before && !after)
-            v -= risk * (fieldHeight() - shots[s].y) / std::max(1, shots[s].speed);
+            v -= risk * (play.fieldHeight - shots[s].y) / std::max(1, shots[s].speed);
     }
     for (bool& b : bombed) b = false;
     if (ship.protection < 20) v -= 6.0 * near;
@@ -1045,8 +1031,8 @@ void decideKeys() {
     int32_t vx = ship.xSpeed, vy = ship.ySpeed;
     steerAxis(vx, left, right);
     steerAxis(vy, down, up);
-    const int32_t x = std::clamp(ship.x + 2 * vx, 18, 301);
-    const int32_t y = std::min(std::max(ship.y + vy, 35), loadout.range);
+    const int32_t x = shipXAfterStep(ship.x, vx);
+    const int32_t y = shipYAfterStep(ship.y, vy, loadout.range);
 
     // One press per shot: a held key is let go first.
     const bool fire = shotAllowed() && shotPays(x, y, vx, expected);

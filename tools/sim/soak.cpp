@@ -13,7 +13,8 @@
 #include "game/object_types.h"
 #include "game/path_motion.h"
 #include "game/play_state.h"
-#include "gfx/screen_layout.h"
+#include "game/ship.h"
+#include "game/weapons.h"
 #include "gfx/sheet_map.h"
 #include "sim/autopilot.h"
 
@@ -96,9 +97,7 @@ void checkPath(Checker& c, const Slot& s, const char* what, int i) {
 }
 
 void checkSlots(Checker& c) {
-    const int32_t H = screenLayout.visibleHeight;
-    static const int32_t kSpeed[3] = {8, 12, 16};
-    static const int32_t kLength[3] = {11, 17, 23};
+    const int32_t H = play.fieldHeight;
 
     int32_t inUse = 0;
     for (int i = 0; i < kShotSlots && c.ok(); ++i) {
@@ -112,7 +111,7 @@ void checkSlots(Checker& c) {
         const int32_t pattern = (s.bullets | (s.bullets >> 4)) & 0x7;
         c.require(s.weapon < 3 ? pattern == 0b010 : (pattern & 0b010) == 0 && pattern != 0,
                   "shot[%d] of weapon %d has bullets 0x%x", i, s.weapon, s.bullets);
-        c.require(s.speed == kSpeed[s.weapon % 3] && s.length == kLength[s.weapon % 3],
+        c.require(s.speed == kWeaponSpeed[s.weapon % 3] && s.length == kWeaponLength[s.weapon % 3],
                   "shot[%d] of weapon %d has speed %d, length %d", i, s.weapon, s.speed, s.length);
         c.within(s.animFrame, 0, 8, "shot.animFrame", i);
         c.within(s.colourSet, 0, 7, "shot.colourSet", i);
@@ -143,7 +142,8 @@ void checkSlots(Checker& c) {
         const PowerUpSlot& p = powerUps[i];
         if (p.state == 0) continue;
         ++inUse;
-        c.require(p.state == 1 || (p.state >= 13 && p.state <= 319 && (p.state - 13) % 12 == 0),
+        c.require(p.state == 1 || (p.state >= kBurstStart && p.state <= kBurstEnd &&
+                                   (p.state - kBurstStart) % kBurstGrowth == 0),
                   "powerUp[%d].state is %d", i, p.state);
         c.within(p.spin, 0, 9, "powerUp.spin", i);
         if (c.within(p.kind, 0, kPowerUpKindCount - 1, "powerUp.kind", i))
@@ -268,9 +268,9 @@ void checkLoadoutAndShip(Checker& c) {
     c.require(ship.dying || l.energy >= 1, "energy 0 while the ship flies");
     if (play.levelRunning && ship.dying) c.within(ship.wreckFrame, -1, 11, "wreckFrame");
     if (play.levelRunning && !ship.dying && !play.levelWon) {
-        c.within(ship.x, 18, 301, "ship.x");
+        c.within(ship.x, kShipMinX, kShipMaxX, "ship.x");
         // The range may shrink by a pixel after the ship has been held to it.
-        c.within(ship.y, 35, std::max(l.range + 1, 41), "ship.y");
+        c.within(ship.y, kShipMinY, std::max(l.range + 1, 41), "ship.y");
         c.within(ship.xSpeed, -5, 5, "ship.xSpeed");
         c.within(ship.ySpeed, -5, 5, "ship.ySpeed");
     }
