@@ -7,6 +7,7 @@
 #include "app/menu_commands.h"
 #include "app/shell_hooks.h"
 #include "audio/music_player.h"
+#include "audio/sound_bank.h"
 #include "clock/frame_clock.h"
 #include "clock/key_input.h"
 #include "clock/title_menu.h"
@@ -90,8 +91,9 @@ void checkColourDepth() {
 }
 
 void onCreate() {
-    // The high-score list and the sound effects load here once their rooms exist.
+    // The high-score list loads here once its room exists.
     loadSettings();
+    if (settings.soundEffects != 0) loadEffects(dataDirectory());
     syncPlayScreenView();
     seedRandom(static_cast<uint32_t>(std::time(nullptr)));
     const std::string sheet = dataDir + "/TVGfx.dat";

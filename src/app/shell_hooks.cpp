@@ -1,6 +1,7 @@
 #include "app/shell_hooks.h"
 
 #include "audio/music_player.h"
+#include "audio/sound_bank.h"
 #include "clock/frame_clock.h"
 #include "clock/joystick_input.h"
 #include "dialogs/game_dialogs.h"
@@ -32,6 +33,7 @@ void installShellHooks() {
     gameShell.drawWeaponPanel = DrawWeaponPanel;
     gameShell.drawLevelStrip = DrawLevelStrip;
     gameShell.drawColourTable = DrawColourTable;
+    gameShell.playEffect = playEffect;
     gameShell.resumeMusic = resumeMusic;
     gameShell.closeMusic = closeMusic;
     gameShell.enableGameMenuItems = enableGameMenuItems;

@@ -1,6 +1,7 @@
 #include "platform/help_host.h"
 #include "platform/joystick_host.h"
 #include "platform/timer_host.h"
+#include "platform/wave_host.h"
 #include "platform/window_host.h"
 
 // The layer's tables; main.cpp or a test fills them before the window is created.
@@ -8,3 +9,4 @@ WindowHost windowHost{};
 TimerHost timerHost{};
 JoystickHost joystickHost{};
 HelpHost helpHost{};
+WaveHost waveHost{};
