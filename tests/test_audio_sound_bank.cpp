@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "config/settings.h"
 #include "audio/sound_bank.h"
 #include "fixtures/text_file.h"
 #include "fixtures/wave_file.h"

@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "app/settings.h"
+#include "config/settings.h"
 #include "audio/riff_reader.h"
 #include "platform/file_source.h"
 
