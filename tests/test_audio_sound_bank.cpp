@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
 #include "audio/sound_bank.h"
+#include "config/settings.h"
 #include "fixtures/text_file.h"
 #include "fixtures/wave_file.h"
 

@@ -4,8 +4,8 @@
 #include <new>
 #include <string>
 
-#include "config/settings.h"
 #include "audio/riff_reader.h"
+#include "config/settings.h"
 #include "platform/file_source.h"
 
 SoundBank soundBank;
