@@ -21,6 +21,7 @@
 #include "gfx/play_screen.h"
 #include "platform/window_host.h"
 #include "res/menu_table.h"
+#include "res/window_size.h"
 
 int32_t messageLoopStarted = 0;
 
@@ -42,8 +43,8 @@ WindowGeometry computeWindowGeometry(int32_t screenWidth, int32_t screenHeight,
     WindowGeometry g{};
     const int32_t extraW = 2 * m.frameX;
     const int32_t extraH = 2 * m.frameY + m.caption + m.menu;
-    g.width = 542 + extraW;
-    g.height = 388 + extraH;
+    g.width = kStartClientWidth + extraW;
+    g.height = kStartClientHeight + extraH;
     g.x = (screenWidth - g.width) / 2;
     g.y = (screenHeight - g.height) / 2 - 10;
     g.minWidth = 535 + extraW;

@@ -5,12 +5,13 @@
 #include "gfx/screen_layout.h"
 #include "platform/window_host.h"
 #include "res/menu_table.h"
+#include "res/window_size.h"
 
 namespace {
 
-// The client size seen last (a pure move keeps it); the window starts at 542 x 388.
-int32_t lastClientWidth = 542;
-int32_t lastClientHeight = 388;
+// The client size seen last (a pure move keeps it).
+int32_t lastClientWidth = kStartClientWidth;
+int32_t lastClientHeight = kStartClientHeight;
 
 }  // namespace
 

@@ -15,6 +15,9 @@ struct MenuEntry {
 extern const MenuEntry kMainMenu[];
 extern const int32_t kMainMenuCount;
 
+// Every command id is below this, so a window can keep its menu items in arrays of this size.
+constexpr int32_t kMenuIdLimit = 400;
+
 // Command ids the program refers to by name.
 enum MenuCommand : int32_t {
     kCmdNewGame = 101,

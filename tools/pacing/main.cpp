@@ -31,6 +31,7 @@
 #include "platform/posix/timer_thread.h"
 #include "platform/timer_host.h"
 #include "platform/window_host.h"
+#include "res/window_size.h"
 
 namespace {
 
@@ -122,9 +123,9 @@ int main(int argc, char** argv) {
     if (playing) {
         if (LoadGraphicsSheet(TOVRIN_DATA_DIR "/TVGfx.dat") != SheetLoadResult::Loaded)
             std::fprintf(stderr, "tovrin-pacing: no graphics file, the field stays plain\n");
-        computeScreenLayout(542, 388, 0);
+        computeScreenLayout(kStartClientWidth, kStartClientHeight, 0);
         rebuildBackBuffer();
-        resizeClientSurface(542, 388, 0);
+        resizeClientSurface(kStartClientWidth, kStartClientHeight, 0);
         seedRandom(1);
         resetLoadout();
         if (startLevel(0) != LevelStartResult::Started) return 1;

@@ -21,6 +21,7 @@
 #include "gfx/graphics_sheet.h"
 #include "gfx/play_screen.h"
 #include "gfx/screen_layout.h"
+#include "res/window_size.h"
 #include "sim/autopilot.h"
 #include "sim/key_script.h"
 #include "sim/soak.h"
@@ -44,8 +45,8 @@ struct Options {
     uint32_t seed = 1;
     int32_t level = 1;
     int32_t difficulty = 2;
-    int32_t clientWidth = 542;
-    int32_t clientHeight = 388;
+    int32_t clientWidth = kStartClientWidth;
+    int32_t clientHeight = kStartClientHeight;
     int64_t steps = 0;
     std::string input;
     Until until = Until::Steps;

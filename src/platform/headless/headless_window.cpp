@@ -33,8 +33,6 @@ void useHeadlessWindow() {
     headlessWindow = HeadlessWindow{};
     for (bool& e : headlessWindow.menuEnabled) e = true;
     for (bool& c : headlessWindow.menuChecked) c = false;
-    headlessWindow.menuEnabled[103] = false;
-    headlessWindow.menuEnabled[105] = false;
 
     WindowHost& h = windowHost;
     h.invalidate = [](bool erase) {
@@ -76,13 +74,17 @@ void useHeadlessWindow() {
     };
     h.quit = [](int32_t code) { headlessWindow.quitCode = code; };
     h.enableMenuItem = [](int32_t id, bool enabled) {
-        if (id >= 0 && id < 400) headlessWindow.menuEnabled[id] = enabled;
+        if (id >= 0 && id < kMenuIdLimit) headlessWindow.menuEnabled[id] = enabled;
     };
     h.checkMenuItem = [](int32_t id, bool checked) {
-        if (id >= 0 && id < 400) headlessWindow.menuChecked[id] = checked;
+        if (id >= 0 && id < kMenuIdLimit) headlessWindow.menuChecked[id] = checked;
     };
     h.messageBox = headlessMessageBox;
     h.runDialog = headlessRunDialog;
+    // The menu items that start grey, as the real window builds them.
+    for (int32_t i = 0; i < kMainMenuCount; ++i)
+        if (kMainMenu[i].kind == MenuEntryKind::Item && kMainMenu[i].grey)
+            h.enableMenuItem(kMainMenu[i].id, false);
 }
 
 int32_t pumpHeadlessMessages(int32_t limit) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/window_host.h"
+#include "res/menu_table.h"
+#include "res/window_size.h"
 
 // A window that is never shown: it records what the program asked of it and answers message
 // boxes from a script. Posted messages wait in a queue until the test pumps them.
@@ -22,7 +24,7 @@ struct PostedMessage {
 
 struct HeadlessWindow {
     int32_t screenWidth = 1024, screenHeight = 768;
-    int32_t clientWidth = 542, clientHeight = 388;
+    int32_t clientWidth = kStartClientWidth, clientHeight = kStartClientHeight;
     int32_t x = 0, y = 0;  // outer frame
     int32_t frameWidth = 4, captionHeight = 20, menuHeight = 20;
     int32_t colourDepth = 24;
@@ -31,8 +33,8 @@ struct HeadlessWindow {
     std::deque<int32_t> messageBoxAnswers;  // used in order; empty: IDNO for questions, IDOK else
     std::vector<HeadlessMessageBox> messageBoxes;
     std::deque<PostedMessage> posted;
-    bool menuEnabled[400];
-    bool menuChecked[400];
+    bool menuEnabled[kMenuIdLimit];
+    bool menuChecked[kMenuIdLimit];
     int32_t paints = 0;
 };
 
