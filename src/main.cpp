@@ -3,9 +3,11 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "platform/file_dialog_host.h"
 #include "platform/joystick_host.h"
 #include "platform/posix/directories.h"
 #include "platform/posix/timer_thread.h"
+#include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_window.h"
 #include "platform/sdl/sdl_joystick.h"
 #include "platform/timer_host.h"
@@ -13,6 +15,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovrin"));
+    qtInstallGermanTranslation();
 
     const std::string data = findDataDirectory();
     setDataDirectory(data.empty() ? "." : data.c_str());
@@ -22,6 +25,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(icon);
 
     timerHost = posixTimerHost;
+    fileDialogHost = qtFileDialogHost;
     if (sdlJoystickInit()) {
         joystickHost = sdlJoystickHost;
     } else {

@@ -1,3 +1,4 @@
+#include "platform/file_dialog_host.h"
 #include "platform/help_host.h"
 #include "platform/joystick_host.h"
 #include "platform/timer_host.h"
@@ -10,3 +11,4 @@ TimerHost timerHost{};
 JoystickHost joystickHost{};
 HelpHost helpHost{};
 WaveHost waveHost{};
+FileDialogHost fileDialogHost{};
