@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/sheet_file.h"
 #include "gfx/graphics_sheet.h"
 #include "gfx/sheet_map.h"
 #include "gfx/text.h"
@@ -29,7 +30,7 @@ std::string named(const char* base, int a, int b = -1) {
 class InterfaceSheet : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        loaded = LoadGraphicsSheet(TOVRIN_DATA_DIR "/TVGfx.dat") == SheetLoadResult::Loaded;
+        loaded = loadSheetFile(TOVRIN_DATA_DIR "/TVGfx.dat") == SheetLoadResult::Loaded;
     }
     void SetUp() override { ASSERT_TRUE(loaded) << "cannot load " TOVRIN_DATA_DIR "/TVGfx.dat"; }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/sheet_file.h"
 #include "gfx/graphics_sheet.h"
 #include "gfx/sheet_map.h"
 #include "gfx/text.h"
@@ -163,7 +164,7 @@ class GeneratedSheet : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         file = readFile(kSheetPath);
-        loaded = LoadGraphicsSheet(kSheetPath.c_str()) == SheetLoadResult::Loaded;
+        loaded = loadSheetFile(kSheetPath) == SheetLoadResult::Loaded;
     }
     void SetUp() override { ASSERT_TRUE(loaded) << "cannot load " << kSheetPath; }
     static std::vector<uint8_t> file;

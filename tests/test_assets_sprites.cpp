@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/sheet_file.h"
 #include "gfx/graphics_sheet.h"
 #include "gfx/sheet_map.h"
 
@@ -22,7 +23,7 @@ struct Region {
 class SpriteSheet : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        loaded = LoadGraphicsSheet(TOVRIN_DATA_DIR "/TVGfx.dat") == SheetLoadResult::Loaded;
+        loaded = loadSheetFile(TOVRIN_DATA_DIR "/TVGfx.dat") == SheetLoadResult::Loaded;
     }
     void SetUp() override { ASSERT_TRUE(loaded) << "cannot load " TOVRIN_DATA_DIR "/TVGfx.dat"; }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "fixtures/sheet_file.h"
 #include "fixtures/test_sheet.h"
 #include "gfx/back_buffer.h"
 #include "gfx/blitters.h"
@@ -99,7 +101,7 @@ TEST(GraphicsSheet, GlyphTableMovesToTheSheetOnceWhateverTheLoads) {
     load(good);
     load(bad);
     load(good);
-    LoadGraphicsSheet("/nonexistent/TVGfx.dat");
+    loadSheetFile("/nonexistent/TVGfx.dat");
     // The space at font-area (1, 1); 'A' after '@' (19 wide) in the second row.
     EXPECT_EQ(GlyphTable[' '].x, 481);
     EXPECT_EQ(GlyphTable[' '].y, 500);
@@ -192,7 +194,7 @@ std::string writeTemp(const char* name, const std::vector<uint8_t>& bytes) {
 
 TEST(GraphicsSheet, ReadsTheFileFromDisk) {
     const std::string good = writeTemp("sheet_good.dat", patternedFile());
-    ASSERT_EQ(LoadGraphicsSheet(good.c_str()), SheetLoadResult::Loaded);
+    ASSERT_EQ(loadSheetFile(good), SheetLoadResult::Loaded);
     EXPECT_TRUE(graphicsSheet.valid);
     EXPECT_EQ(sheetPixelAt(100, 200), static_cast<uint8_t>(100 + 600));
     EXPECT_EQ(gamePalette.entries[100].blue, 100);
@@ -204,20 +206,26 @@ TEST(GraphicsSheet, UnreadableFilesOnDiskAreRefused) {
     truncated.resize(truncated.size() - 1280);
     std::vector<uint8_t> topDown = patternedFile();
     put32(topDown, 22, static_cast<uint32_t>(-kH));
+    // A FIFO without a writer would block a plain open for ever.
+    const std::string fifo = std::string(TOVRIN_TEST_TMP) + "/sheet_fifo.dat";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string paths[] = {
         "/nonexistent/TVGfx.dat",
         TOVRIN_TEST_TMP,  // a directory
+        fifo,
+        "/dev/zero",
         writeTemp("sheet_truncated.dat", truncated),
         writeTemp("sheet_topdown.dat", topDown),
         writeTemp("sheet_short.dat", std::vector<uint8_t>(100, 0)),
     };
     for (const std::string& path : paths) {
         ASSERT_EQ(load(patternedFile()), SheetLoadResult::Loaded);
-        EXPECT_EQ(LoadGraphicsSheet(path.c_str()), SheetLoadResult::CannotOpen) << path;
+        EXPECT_EQ(loadSheetFile(path), SheetLoadResult::CannotOpen) << path;
         EXPECT_FALSE(graphicsSheet.valid) << path;
         expectStaticColours();
     }
-    EXPECT_EQ(LoadGraphicsSheet(nullptr), SheetLoadResult::CannotOpen);
+    std::remove(fifo.c_str());
 }
 
 TEST(GraphicsSheet, SyntheticTestSheetLoads) {

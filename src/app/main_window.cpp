@@ -1,8 +1,10 @@
 #include "app/main_window.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "app/menu_commands.h"
 #include "app/shell_hooks.h"
@@ -19,6 +21,7 @@
 #include "gfx/graphics_sheet.h"
 #include "gfx/painting.h"
 #include "gfx/play_screen.h"
+#include "platform/regular_file.h"
 #include "platform/window_host.h"
 #include "res/menu_table.h"
 #include "res/window_size.h"
@@ -97,8 +100,9 @@ void onCreate() {
     if (settings.soundEffects != 0) loadEffects(dataDirectory());
     syncPlayScreenView();
     seedRandom(static_cast<uint32_t>(std::time(nullptr)));
-    const std::string sheet = dataDir + "/TVGfx.dat";
-    if (LoadGraphicsSheet(sheet.c_str()) != SheetLoadResult::Loaded)
+    std::vector<uint8_t> sheet;
+    readRegularFile((dataDir + "/TVGfx.dat").c_str(), kSheetMaxFileSize, sheet);
+    if (LoadGraphicsSheetFromMemory(sheet.data(), sheet.size()) != SheetLoadResult::Loaded)
         windowHost.messageBox("Kann die Datei nicht öffnen!", "Fehler", MB_OK | MB_ICONERROR);
 }
 

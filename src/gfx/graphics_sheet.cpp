@@ -1,6 +1,5 @@
 #include "gfx/graphics_sheet.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "gfx/text.h"
@@ -106,25 +105,4 @@ SheetLoadResult LoadGraphicsSheetFromMemory(const uint8_t* data, size_t size) {
     if (data == nullptr || size < kPixelOffset || !checkHeader(data, size, h)) return refuse();
     const uint8_t* first = data + kPixelOffset;
     return accept(data, h, std::vector<uint8_t>(first, first + h.pixelBytes));
-}
-
-SheetLoadResult LoadGraphicsSheet(const char* path) {
-    std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
-    if (file == nullptr) return refuse();
-
-    uint8_t head[kPixelOffset];
-    SheetHeader h{};
-    bool ok = std::fread(head, 1, kPixelOffset, file) == kPixelOffset;
-    long fileSize = -1;
-    if (ok && std::fseek(file, 0, SEEK_END) == 0) fileSize = std::ftell(file);
-    ok = ok && fileSize >= 0 && checkHeader(head, static_cast<uint64_t>(fileSize), h) &&
-         std::fseek(file, static_cast<long>(kPixelOffset), SEEK_SET) == 0;
-
-    std::vector<uint8_t> pixels;
-    if (ok) {
-        pixels.resize(h.pixelBytes);
-        ok = std::fread(pixels.data(), 1, pixels.size(), file) == pixels.size();
-    }
-    std::fclose(file);
-    return ok ? accept(head, h, std::move(pixels)) : refuse();
 }

@@ -32,11 +32,12 @@ extern const PaletteEntry kStaticColours[20];
 
 enum class SheetLoadResult { Loaded, CannotOpen };
 
-// Reads the graphics file, builds the palette and moves the glyph table into sheet coordinates.
-// A file that is missing, short or not an 8-bit 256-colour bottom-up sheet of at least
-// 1280 x 1024 is refused as a whole (CannotOpen): the palette then holds the static colours
-// and black, and the sheet stays invalid.
-SheetLoadResult LoadGraphicsSheet(const char* path);
-
-// The same checks on bytes already in memory (the fuzz target and the tests use it).
+// Checks the bytes of the graphics file, builds the palette and moves the glyph table into sheet
+// coordinates. A file that is short or not an 8-bit 256-colour bottom-up sheet of at least
+// 1280 x 1024 is refused as a whole (CannotOpen), as is no data at all: the palette then holds the
+// static colours and black, and the sheet stays invalid. The caller reads the file (through the
+// layer, which refuses anything but a regular file of at most kSheetMaxFileSize bytes).
 SheetLoadResult LoadGraphicsSheetFromMemory(const uint8_t* data, std::size_t size);
+
+// Far beyond any sheet the game ships (1.3 MB), small enough to read whole.
+constexpr std::size_t kSheetMaxFileSize = std::size_t{64} << 20;

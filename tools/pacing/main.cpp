@@ -29,6 +29,7 @@
 #include "gfx/graphics_sheet.h"
 #include "gfx/screen_layout.h"
 #include "platform/posix/timer_thread.h"
+#include "platform/regular_file.h"
 #include "platform/timer_host.h"
 #include "platform/window_host.h"
 #include "res/window_size.h"
@@ -121,7 +122,9 @@ int main(int argc, char** argv) {
     resetGameClock();  // paused: onFrame skips the step
     windowHost.postMessage = postMessage;
     if (playing) {
-        if (LoadGraphicsSheet(TOVRIN_DATA_DIR "/TVGfx.dat") != SheetLoadResult::Loaded)
+        std::vector<uint8_t> sheet;
+        readRegularFile(TOVRIN_DATA_DIR "/TVGfx.dat", kSheetMaxFileSize, sheet);
+        if (LoadGraphicsSheetFromMemory(sheet.data(), sheet.size()) != SheetLoadResult::Loaded)
             std::fprintf(stderr, "tovrin-pacing: no graphics file, the field stays plain\n");
         computeScreenLayout(kStartClientWidth, kStartClientHeight, 0);
         rebuildBackBuffer();

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/regular_file.h"
+
 namespace {
 
 struct KeyName {
@@ -113,6 +115,10 @@ bool parseKeyScript(std::string_view text, std::vector<KeyEvent>& events, std::s
             error = where + "expected 'down' or 'up' after the key, got " + quoted(w[2]);
             return false;
         }
+        if (events.size() >= kMaxKeyScriptEvents) {
+            error = where + "more than " + std::to_string(kMaxKeyScriptEvents) + " events";
+            return false;
+        }
         events.push_back(e);
     }
     std::stable_sort(events.begin(), events.end(),
@@ -121,21 +127,19 @@ bool parseKeyScript(std::string_view text, std::vector<KeyEvent>& events, std::s
 }
 
 bool readKeyScript(const char* path, std::vector<KeyEvent>& events, std::string& error) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) {
-        error = std::string("cannot read input script '") + path + "': " + std::strerror(errno);
+    events.clear();
+    std::vector<uint8_t> bytes;
+    const ReadFileResult r = readRegularFile(path, kMaxKeyScriptBytes, bytes);
+    if (r != ReadFileResult::Ok) {
+        // A FIFO or device (EINVAL) would block or never end; /dev/zero would fill the memory.
+        const int why = errno;
+        error = r == ReadFileResult::TooLarge
+                    ? std::string("input script '") + path + "' is larger than 64 MiB"
+                    : std::string("cannot read input script '") + path +
+                          "': " + (why == EINVAL ? "not a regular file" : std::strerror(why));
         return false;
     }
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        error = std::string("cannot read input script '") + path + "'";
-        return false;
-    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (!parseKeyScript(text, events, error)) {
         error = std::string("input script '") + path + "' " + error;
         return false;

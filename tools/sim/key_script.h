@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,12 +15,17 @@ struct KeyEvent {
     int32_t line;  // 1-based line in the script, for messages
 };
 
+// Far beyond any script written by hand or recorded from a game, small enough to hold in memory.
+constexpr std::size_t kMaxKeyScriptBytes = std::size_t{64} << 20;
+constexpr std::size_t kMaxKeyScriptEvents = 10'000'000;
+
 // Parses a whole script. '#' starts a comment, blank lines are skipped. The events come back
 // ordered by step, events of one step in file order. On a bad line returns false with a message
 // that names the line ("line 3: unknown key 'jump'").
 bool parseKeyScript(std::string_view text, std::vector<KeyEvent>& events, std::string& error);
 
-// Reads and parses the file; an unreadable file is an error too.
+// Reads and parses the file; an unreadable file, one that is not a regular file (a FIFO, a
+// device, a directory) and one over kMaxKeyScriptBytes are errors too.
 bool readKeyScript(const char* path, std::vector<KeyEvent>& events, std::string& error);
 
 // What the window's key handlers would do. A weapon key acts only when pressed.

@@ -21,6 +21,7 @@
 #include "gfx/graphics_sheet.h"
 #include "gfx/play_screen.h"
 #include "gfx/screen_layout.h"
+#include "platform/regular_file.h"
 #include "res/window_size.h"
 #include "sim/autopilot.h"
 #include "sim/key_script.h"
@@ -341,7 +342,9 @@ int main(int argc, char** argv) {
     }
 
     // As the program starts: the graphics file, then the layout and buffer of the first size.
-    if (LoadGraphicsSheet(o.sheet.c_str()) != SheetLoadResult::Loaded)
+    std::vector<uint8_t> sheet;
+    readRegularFile(o.sheet.c_str(), kSheetMaxFileSize, sheet);
+    if (LoadGraphicsSheetFromMemory(sheet.data(), sheet.size()) != SheetLoadResult::Loaded)
         printMessage("warning: cannot use graphics file '" + o.sheet +
                      "' (missing or not an 8-bit sheet); the field shows the plain background");
     computeScreenLayout(o.clientWidth, o.clientHeight, 0);
