@@ -1,9 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -136,10 +141,6 @@ TEST_F(Profile, ReadsIntegersAsSignAndDigitsSaturating) {
 TEST_F(Profile, MissingOrUnreadableFileGivesDefaults) {
     EXPECT_EQ(readString("S", "k", "absent.ini"), "<default>");
     EXPECT_EQ(getPrivateProfileInt("S", "k", 5, "absent.ini"), 5);
-    fs::create_directory(dir + "/folder.ini");
-    EXPECT_EQ(getPrivateProfileInt("S", "k", 6, "folder.ini"), 6);
-    EXPECT_FALSE(writePrivateProfileString("S", "k", "1", "folder.ini"));
-    EXPECT_TRUE(fs::is_directory(dir + "/folder.ini"));
     EXPECT_FALSE(fs::exists(dir + "/absent.ini"));  // reading never creates
 }
 
@@ -506,11 +507,131 @@ TEST_F(Profile, DirectoryFollowsTheEnvironmentUnlessSet) {
         ScopedEnv home("HOME", "/home/anna");
         EXPECT_EQ(profileDirectory(), "/home/anna/.config");
     }
-    {
+    // Without a usable variable, the home the password database gives, never the working folder.
+    const passwd* me = ::getpwuid(::geteuid());
+    ASSERT_NE(me, nullptr);
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        SCOPED_TRACE(home == nullptr ? "unset" : home);
         ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
-        ScopedEnv home("HOME", nullptr);
-        EXPECT_EQ(profileDirectory(), ".");
+        ScopedEnv unsetHome("HOME", home);
+        EXPECT_EQ(profileDirectory(), std::string(me->pw_dir) + "/.config");
     }
+}
+
+// A user the password database does not know, with no variables: defaults, and nothing written
+// anywhere (in particular not into the working folder).
+TEST_F(Profile, WithoutAnyHomeNothingIsWritten) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become a user without an entry";
+    uid_t stranger = 54321;
+    while (::getpwuid(stranger) != nullptr) ++stranger;
+    fs::permissions(dir, fs::perms::all);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setProfileDirectory("");
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("HOME");
+        bool ok = ::chdir(dir.c_str()) == 0 && ::setgid(stranger) == 0 && ::setuid(stranger) == 0;
+        ok = ok && profileDirectory().empty();
+        const ProfileWrite writes[] = {{"GameSpeed", "30"}};
+        ok = ok && !writePrivateProfileSection("Tovrin", writes, 1, "Quenmar.ini");
+        ok = ok && getPrivateProfileInt("Tovrin", "GameSpeed", 48, "Quenmar.ini") == 48;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(entriesOf(dir).empty());
+}
+
+TEST_F(Profile, ByteOrderMarkReadsAsBlankAndIsKept) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        std::string before;
+        int32_t read;       // GameSpeed as read, 0 when not found
+        std::string after;  // once GameSpeed=30 is written
+    } cases[] = {
+        {bom + "[Tovrin]\nGameSpeed=48\n", 48, bom + "[Tovrin]\nGameSpeed=30\n"},
+        {bom + "[Tovrin]\r\nGameSpeed=48\r\n", 48, bom + "[Tovrin]\r\nGameSpeed=30\r\n"},
+        {bom + " [tovrin]\nMusic=1\nGameSpeed=48", 48, bom + " [tovrin]\nMusic=1\nGameSpeed=30"},
+        {bom + "GameSpeed=1\n[Tovrin]\nGameSpeed=48\n", 48,
+         bom + "GameSpeed=1\n[Tovrin]\nGameSpeed=30\n"},
+        {bom + "; Kommentar\n[Tovrin]\nGameSpeed=48\n", 48,
+         bom + "; Kommentar\n[Tovrin]\nGameSpeed=30\n"},
+        // Only the first mark is a blank; a second one is text.
+        {bom + bom + "[Tovrin]\nGameSpeed=48\n", 0,
+         bom + bom + "[Tovrin]\nGameSpeed=48\n[Tovrin]\nGameSpeed=30\n"},
+        {bom, 0, bom + "[Tovrin]\nGameSpeed=30\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        writeText(file, c.before);
+        EXPECT_EQ(getPrivateProfileInt("Tovrin", "GameSpeed", 0, "test.ini"), c.read);
+        EXPECT_TRUE(writePrivateProfileString("Tovrin", "GameSpeed", "30", "test.ini"));
+        EXPECT_EQ(readText(file), c.after);
+    }
+}
+
+// Files a killed save left behind: ours (our pattern, our user, no writer holding them) go with
+// the next save of the same file; nothing else is touched.
+TEST_F(Profile, NextSaveRemovesOnlyOurStaleTemporaryFiles) {
+    writeText(file, "[S]\nk=1\n");
+    const std::vector<std::string> stale = {".test.ini.AbC123", ".test.ini.zzzzzz",
+                                            ".test.ini.000000"};
+    const std::vector<std::string> kept = {
+        ".test.ini.AbC12",   ".test.ini.AbC1234", ".test.ini.AbC-12", "test.ini.AbC123",
+        ".other.ini.AbC123", ".test.ini.held00",  ".test.ini.link00", ".test.ini.fold00",
+        ".test.ini.fifo00",  ".TEST.INI.AbC123",
+    };
+    for (const std::string& name : stale) writeText(dir + "/" + name, "[S]\nk=half");
+    for (const std::string& name : kept) writeText(dir + "/" + name, "not ours");
+    fs::remove(dir + "/.test.ini.link00");
+    fs::create_symlink("test.ini", dir + "/.test.ini.link00");
+    fs::remove(dir + "/.test.ini.fold00");
+    fs::create_directory(dir + "/.test.ini.fold00");
+    fs::remove(dir + "/.test.ini.fifo00");
+    ASSERT_EQ(::mkfifo((dir + "/.test.ini.fifo00").c_str(), 0600), 0);
+    // A save in progress in another process holds its file locked.
+    const int held = ::open((dir + "/.test.ini.held00").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::vector<std::string> expected = kept;
+    if (::geteuid() == 0) {
+        // Someone else's file of our pattern.
+        writeText(dir + "/.test.ini.others", "theirs");
+        ASSERT_EQ(::chown((dir + "/.test.ini.others").c_str(), 65534, 65534), 0);
+        expected.push_back(".test.ini.others");
+    }
+    expected.push_back("test.ini");
+
+    EXPECT_TRUE(writePrivateProfileString("S", "k", "2", "test.ini"));
+    ::close(held);
+    std::vector<std::string> left = entriesOf(dir);
+    std::sort(left.begin(), left.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(readText(file), "[S]\nk=2\n");
+}
+
+TEST_F(Profile, SpecialFilesReadAsMissingAndAreNeverReplaced) {
+    ::alarm(60);  // a FIFO that blocked us would hang here
+    ASSERT_EQ(::mkfifo((dir + "/fifo.ini").c_str(), 0600), 0);
+    fs::create_directory(dir + "/folder.ini");
+    fs::create_symlink("/dev/null", dir + "/null.ini");
+    for (const char* name : {"fifo.ini", "folder.ini", "null.ini"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(getPrivateProfileInt("S", "k", 6, name), 6);
+        EXPECT_EQ(readString("S", "k", name), "<default>");
+        EXPECT_FALSE(writePrivateProfileString("S", "k", "1", name));
+    }
+    ::alarm(0);
+    EXPECT_EQ(fs::status(dir + "/fifo.ini").type(), fs::file_type::fifo);
+    EXPECT_TRUE(fs::is_directory(dir + "/folder.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir + "/null.ini"));
+    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+    std::vector<std::string> left = entriesOf(dir);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"fifo.ini", "folder.ini", "null.ini"}));
 }
 
 }  // namespace

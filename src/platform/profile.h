@@ -6,9 +6,12 @@
 // Initialisation files in the user's configuration directory, with the classic semantics:
 // sections and keys match case-insensitively, the first match wins, blanks around keys and
 // values are trimmed and surrounding quotes removed; writes change one line in place and keep
-// every other line as it was, and replace the file atomically.
+// every other line as it was, and replace the file atomically. A UTF-8 byte-order mark at the start
+// reads as a blank and is kept.
 
-// Where files named without a directory live: $XDG_CONFIG_HOME, else ~/.config. Tests set it.
+// Where files named without a directory live: $XDG_CONFIG_HOME, else $HOME/.config, else the
+// .config folder of the home directory in the password database. Empty when there is none: then
+// such files read as missing and are never written. Tests set it.
 std::string profileDirectory();
 void setProfileDirectory(const std::string& directory);
 

@@ -1,6 +1,7 @@
 // Initialisation files ("private profiles") on POSIX. A file is a few KB, read whole on every call
 // and written back whole; only start-up and shutdown use it, so simplicity wins over speed.
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "platform/profile.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -146,11 +149,23 @@ Location locate(const std::vector<Line>& lines, std::string_view section, std::s
     return at;
 }
 
+// Editors put a UTF-8 byte-order mark in front of the first line; it reads as a blank and a write
+// keeps it where it was.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view leadingMark(std::string_view data) {
+    return data.starts_with(kByteOrderMark) ? kByteOrderMark : std::string_view{};
+}
+
+std::string_view withoutMark(std::string_view data) {
+    return data.substr(leadingMark(data).size());
+}
+
 std::string resolvePath(const char* file) {
     const std::string name(file);
     if (name.find('/') != std::string::npos) return name;
     std::string directory = profileDirectory();
-    if (directory.empty()) return name;
+    if (directory.empty()) return {};  // nowhere to keep it
     if (directory.back() != '/') directory += '/';
     return directory + name;
 }
@@ -158,16 +173,10 @@ std::string resolvePath(const char* file) {
 enum class ReadResult { Ok, Missing, Failed, TooLarge };
 
 // Regular files only: a directory, FIFO or device under the name is not ours to read or replace.
-ReadResult readWholeFile(const std::string& path, std::string& out, mode_t* mode) {
+ReadResult readWholeFile(const std::string& path, std::string& out) {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = openRegularFileDescriptor(path.c_str());
     if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return ReadResult::Failed;
-    }
-    if (mode != nullptr) *mode = st.st_mode & 07777;
     ReadResult result = ReadResult::Ok;
     char chunk[8192];
     for (;;) {
@@ -195,24 +204,12 @@ bool lookUp(const char* section, const char* key, const char* file, std::string&
     if (section == nullptr || key == nullptr || file == nullptr || *file == '\0') return false;
     const std::string_view wantedKey = trim(key);
     if (wantedKey.empty()) return false;
-    const ReadResult r = readWholeFile(resolvePath(file), storage, nullptr);
+    const ReadResult r = readWholeFile(resolvePath(file), storage);
     if (r != ReadResult::Ok && r != ReadResult::TooLarge) return false;
-    const std::vector<Line> lines = splitLines(storage);
+    const std::vector<Line> lines = splitLines(withoutMark(storage));
     const Location at = locate(lines, trim(section), wantedKey);
     if (at.key < 0) return false;
     value = parseLine(lines[static_cast<std::size_t>(at.key)].text).value;
-    return true;
-}
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
     return true;
 }
 
@@ -239,36 +236,6 @@ bool makeDirectories(const std::string& directory) {
         if (::mkdir(prefix.c_str(), 0700) != 0 && !(errno == EEXIST && isDirectory(prefix))) {
             return false;
         }
-    }
-    return true;
-}
-
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// A temporary file beside the target, flushed to the disk, then renamed over it: a reader sees the
-// old file or the new one, never a half-written one.
-bool replaceAtomically(const std::string& path, std::string_view content, mode_t mode) {
-    const std::string directory = parentOf(path);
-    const std::size_t slash = path.rfind('/');
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temp = directory + "/." + base + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, content) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
     }
     return true;
 }
@@ -359,8 +326,19 @@ std::string profileDirectory() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg != nullptr && xdg[0] == '/') return xdg;
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config";
-    return ".";
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.config";
+    // Without either (a service, a cleared environment), the home the system knows for us.
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < (std::size_t{1} << 20)) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/')
+        return std::string(found->pw_dir) + "/.config";
+    return {};
 }
 
 void setProfileDirectory(const std::string& directory) {
@@ -424,32 +402,19 @@ bool writePrivateProfileSection(const char* section, const ProfileWrite* writes,
     }
     if (count == 0) return true;
 
-    std::string path = resolvePath(file);
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        // Write through a symbolic link rather than replace the link by a file.
-        if (char* target = ::realpath(path.c_str(), nullptr)) {
-            path = target;
-            std::free(target);
-        }
-    }
-
+    const std::string path = resolvePath(file);
+    if (path.empty()) return false;  // no home: nothing is written
     std::string old;
-    mode_t mode = 0;
-    const ReadResult r = readWholeFile(path, old, &mode);
+    const ReadResult r = readWholeFile(path, old);
     if (r == ReadResult::Failed || r == ReadResult::TooLarge) return false;
-    std::string updated = old;
+    const std::string_view mark = leadingMark(old);
+    std::string body(withoutMark(old));
     for (std::size_t i = 0; i < count; ++i) {
-        updated =
-            editedFile(updated, wantedSection, trim(writes[i].key), encodeValue(writes[i].value));
-        if (updated.size() > kReadCap) return false;  // would no longer read back whole
+        body = editedFile(body, wantedSection, trim(writes[i].key), encodeValue(writes[i].value));
+        if (mark.size() + body.size() > kReadCap) return false;  // would no longer read back whole
     }
-    if (r == ReadResult::Ok) {
-        if (updated == old) return true;  // already says so; keeps the file untouched
-        // A read-only file stays as it is, although its directory would let us replace it.
-        if (::access(path.c_str(), W_OK) != 0) return false;
-        return replaceAtomically(path, updated, mode);
-    }
-    if (!makeDirectories(parentOf(path))) return false;
-    return replaceAtomically(path, updated, newFileMode());
+    const std::string updated = std::string(mark) + body;
+    if (r == ReadResult::Ok && updated == old) return true;  // keeps the file untouched
+    if (r == ReadResult::Missing && !makeDirectories(parentOf(path))) return false;
+    return replaceFile(path.c_str(), updated.data(), updated.size());
 }

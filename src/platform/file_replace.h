@@ -1,0 +1,12 @@
+#pragma once
+#include <cstddef>
+
+// Writes a whole file as one atomic replacement: the data goes to a temporary file beside the
+// target (".NAME.XXXXXX"), is flushed to the disk and renamed over the target, so a reader sees
+// the old file or the new one, never a part, whenever the writer is stopped. On failure only the
+// temporary file is removed; the target is never touched. A symbolic link is written through. A
+// target that exists and is not a regular file (directory, FIFO, device) or that we may not write
+// is refused (false). The file keeps its permissions; a new one gets 0666 less the umask.
+// Temporary files of this pattern that a killed writer left behind are removed by the next
+// replacement of the same file (only ours, and only while no writer holds them).
+bool replaceFile(const char* path, const void* data, std::size_t size);

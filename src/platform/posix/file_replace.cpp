@@ -1,0 +1,153 @@
+#include "platform/file_replace.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kTempSuffix = ".XXXXXX";
+
+bool isTempLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// ".BASE.XXXXXX" with six letters or digits, as mkstemp makes them.
+bool isTempNameOf(std::string_view name, std::string_view base) {
+    if (name.size() != 1 + base.size() + kTempSuffix.size() || name[0] != '.') return false;
+    if (name.substr(1, base.size()) != base || name[1 + base.size()] != '.') return false;
+    for (char c : name.substr(2 + base.size()))
+        if (!isTempLetter(c)) return false;
+    return true;
+}
+
+// A writer holds an exclusive lock on its temporary file until it has renamed it; a file of our
+// pattern that can be locked has no writer any more, so a killed one left it behind.
+void removeStaleTemporaries(const std::string& directory, std::string_view base) {
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (!isTempNameOf(name, base)) continue;
+        const int fd =
+            ::openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat held {
+        }, now{};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == held.st_ino &&
+            now.st_dev == held.st_dev) {
+            ::unlinkat(dirFd, name, 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A locked temporary file that is still in place under its name (the next save's clean-up may
+// have taken it between its creation and our lock; then we make another).
+int createLockedTemporary(std::string& temp, const std::string& pattern) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        temp = pattern;
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        struct stat mine {
+        }, there{};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &mine) == 0 &&
+            ::lstat(temp.c_str(), &there) == 0 && mine.st_ino == there.st_ino &&
+            mine.st_dev == there.st_dev) {
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+}  // namespace
+
+bool replaceFile(const char* path, const void* data, std::size_t size) {
+    if (path == nullptr || *path == '\0' || (data == nullptr && size > 0)) {
+        errno = EINVAL;
+        return false;
+    }
+    std::string target = path;
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // Write through a symbolic link rather than replace the link by a file.
+        if (char* real = ::realpath(target.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+            return false;
+        }
+        // A read-only file stays as it is, although its directory would let us replace it.
+        if (::access(target.c_str(), W_OK) != 0) return false;
+        mode = st.st_mode & 07777;
+    } else if (errno == ENOENT) {
+        mode = newFileMode();
+    } else {
+        return false;
+    }
+
+    const std::size_t slash = target.rfind('/');
+    const std::string directory = slash == std::string::npos ? "."
+                                  : slash == 0               ? "/"
+                                                             : target.substr(0, slash);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    removeStaleTemporaries(directory, base);
+
+    std::string temp;
+    const int fd = createLockedTemporary(temp, directory + "/." + base + std::string(kTempSuffix));
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, static_cast<const char*>(data), size) && ::fchmod(fd, mode) == 0 &&
+              ::fsync(fd) == 0;
+    // Renamed while still locked, so no clean-up ever takes a file that is about to be ours.
+    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    const int error = errno;
+    if (!ok) ::unlink(temp.c_str());
+    ::close(fd);
+    if (!ok) {
+        errno = error;
+        return false;
+    }
+    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
