@@ -9,8 +9,10 @@
 #include "platform/posix/timer_thread.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_window.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_joystick.h"
 #include "platform/timer_host.h"
+#include "platform/wave_host.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -35,11 +37,15 @@ int main(int argc, char** argv) {
         joystickHost.getDevCaps = [](uint32_t, JoyCaps*) { return JOYERR_PARMS; };
     }
 
+    // Without an audio output the game is silent and otherwise the same.
+    if (sdlAudioInit()) waveHost = sdlWaveHost;
+
     beforeWindowCreated();
     qtCreateMainWindow();
     qtShowMainWindow();
     afterWindowShown();
     const int code = qtRunMessageLoop();
+    sdlAudioQuit();
     sdlJoystickQuit();
     return code;
 }

@@ -1,0 +1,305 @@
+#include "platform/sdl/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// 512 frames at 48 kHz are 10.7 ms a period: with the server's second period an effect reaches
+// the speaker about 20 ms after it is written.
+constexpr int kOutputRate = 48000;
+constexpr int kPeriodFrames = 512;
+constexpr int kChannels = 2;
+constexpr int kMaxFrames = 4096;  // the largest period SDL may hand us
+constexpr int kQueueSize = 8;
+// A cut effect ramps down over 4 ms instead of clicking.
+constexpr int kFadeFrames = kOutputRate * 4 / 1000;
+
+struct EffectInput {
+    bool open = false;
+    SDL_AudioStream* stream = nullptr;
+    uint32_t frameBytes = 0;  // one sample frame in the device format
+    WaveHeader* queue[kQueueSize] = {};
+    int queued = 0;
+    uint32_t offset = 0;  // bytes of queue[0] already put into the stream
+};
+
+struct MusicInput {
+    const MusicSource* source = nullptr;
+    SDL_AudioStream* stream = nullptr;  // null when the source is in the output format already
+};
+
+struct Mixer {
+    bool subsystem = false;
+    SDL_AudioDeviceID device = 0;
+    int rate = 0;
+    EffectInput effects;
+    MusicInput music;
+    // What a reset or a close cut off, already converted and ramped down, mixed in first.
+    float tail[kFadeFrames * kChannels] = {};
+    int tailFrames = 0;
+    float scratch[kMaxFrames * kChannels] = {};
+    uint8_t pullBuffer[kMaxFrames * 8] = {};
+};
+Mixer mixer;
+
+void markDone(WaveHeader* h) {
+    uint32_t f = h->flags.load();
+    while (!h->flags.compare_exchange_weak(f, (f & ~WHDR_INQUEUE) | WHDR_DONE)) {
+    }
+}
+
+void popFront(EffectInput& fx) {
+    markDone(fx.queue[0]);
+    std::memmove(fx.queue, fx.queue + 1, sizeof(fx.queue[0]) * (kQueueSize - 1));
+    fx.queue[kQueueSize - 1] = nullptr;
+    --fx.queued;
+    fx.offset = 0;
+}
+
+// Keeps the stream fed until it holds `bytes` of output or the queue is empty; a buffer is done
+// once all of it has gone into the stream, so the next one follows without a gap.
+void feedEffects(EffectInput& fx, int bytes) {
+    while (SDL_AudioStreamAvailable(fx.stream) < bytes && fx.queued > 0) {
+        WaveHeader* h = fx.queue[0];
+        const uint32_t left = h->bufferLength - fx.offset;
+        // Whole frames only: a stray byte at the end of a buffer is not played.
+        // Small pieces, so a buffer is marked done close to when it is heard ending.
+        uint32_t piece = std::min<uint32_t>(left, 256 * fx.frameBytes);
+        piece -= piece % fx.frameBytes;
+        if (piece > 0) SDL_AudioStreamPut(fx.stream, h->data + fx.offset, static_cast<int>(piece));
+        fx.offset += piece;
+        if (piece == 0 || fx.offset >= h->bufferLength) {
+            popFront(fx);
+            if (fx.queued == 0) SDL_AudioStreamFlush(fx.stream);
+        }
+    }
+}
+
+void addInto(float* out, const float* in, int samples) {
+    for (int i = 0; i < samples; ++i) out[i] += in[i];
+}
+
+void mixEffects(float* out, int frames) {
+    EffectInput& fx = mixer.effects;
+    if (!fx.open || fx.stream == nullptr) return;
+    const int bytes = frames * kChannels * static_cast<int>(sizeof(float));
+    feedEffects(fx, bytes);
+    const int got = SDL_AudioStreamGet(fx.stream, mixer.scratch, bytes);
+    if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)));
+}
+
+void mixMusic(float* out, int frames) {
+    MusicInput& m = mixer.music;
+    if (m.source == nullptr) return;
+    const int bytes = frames * kChannels * static_cast<int>(sizeof(float));
+    if (m.stream == nullptr) {
+        const int got =
+            m.source->pull(m.source->context, reinterpret_cast<uint8_t*>(mixer.scratch), bytes);
+        if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)));
+        return;
+    }
+    for (int tries = 0; SDL_AudioStreamAvailable(m.stream) < bytes && tries < 16; ++tries) {
+        const int got = m.source->pull(m.source->context, mixer.pullBuffer,
+                                       static_cast<int>(sizeof mixer.pullBuffer) / 2);
+        if (got <= 0) break;
+        SDL_AudioStreamPut(m.stream, mixer.pullBuffer, got);
+    }
+    const int got = SDL_AudioStreamGet(m.stream, mixer.scratch, bytes);
+    if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)));
+}
+
+void SDLCALL callback(void*, Uint8* stream, int len) {
+    auto* out = reinterpret_cast<float*>(stream);
+    const int frames = std::min(len / static_cast<int>(kChannels * sizeof(float)), kMaxFrames);
+    std::memset(stream, 0, static_cast<size_t>(len));
+    if (mixer.tailFrames > 0) {
+        const int n = std::min(mixer.tailFrames, frames);
+        addInto(out, mixer.tail, n * kChannels);
+        std::memmove(mixer.tail, mixer.tail + n * kChannels,
+                     sizeof(float) * static_cast<size_t>((mixer.tailFrames - n) * kChannels));
+        mixer.tailFrames -= n;
+    }
+    mixEffects(out, frames);
+    mixMusic(out, frames);
+    for (int i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+bool openOutput() {
+    if (mixer.device != 0) return true;
+    if (!mixer.subsystem) return false;
+    SDL_AudioSpec want{}, have{};
+    want.freq = kOutputRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = kChannels;
+    want.samples = kPeriodFrames;
+    want.callback = callback;
+    mixer.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (mixer.device == 0) return false;
+    mixer.rate = have.freq;
+    SDL_PauseAudioDevice(mixer.device, 0);
+    return true;
+}
+
+SDL_AudioFormat sdlFormat(PcmFormat f) {
+    return f == PcmFormat::S16 ? AUDIO_S16SYS : AUDIO_F32SYS;
+}
+
+// Ends the sounding buffer and everything queued, all marked done; what was sounding fades out
+// over a few milliseconds. Called with the device locked.
+void cutEffects(EffectInput& fx) {
+    if (fx.stream == nullptr) return;
+    if (fx.queued > 0 && mixer.tailFrames == 0) {
+        const int bytes = kFadeFrames * kChannels * static_cast<int>(sizeof(float));
+        feedEffects(fx, bytes);
+        const int got = SDL_AudioStreamGet(fx.stream, mixer.tail, bytes);
+        const int frames = got > 0 ? got / static_cast<int>(kChannels * sizeof(float)) : 0;
+        for (int i = 0; i < frames; ++i) {
+            const float gain = 1.0f - static_cast<float>(i + 1) / static_cast<float>(frames);
+            mixer.tail[i * kChannels] *= gain;
+            mixer.tail[i * kChannels + 1] *= gain;
+        }
+        mixer.tailFrames = frames;
+    }
+    while (fx.queued > 0) popFront(fx);
+    SDL_AudioStreamClear(fx.stream);
+}
+
+int32_t waveOpen(const uint8_t* format, uint32_t size) {
+    if (format == nullptr || size < 16) return WAVERR_FAILED;
+    const auto u16 = [format](int at) { return format[at] | (format[at + 1] << 8); };
+    const int tag = u16(0), channels = u16(2), blockAlign = u16(12), bits = u16(14);
+    const int rate = static_cast<int>(format[4] | (format[5] << 8) | (format[6] << 16) |
+                                      (static_cast<uint32_t>(format[7]) << 24));
+    SDL_AudioFormat sdl = 0;
+    if (bits == 8) sdl = AUDIO_U8;
+    if (bits == 16) sdl = AUDIO_S16LSB;
+    if (bits == 32) sdl = AUDIO_S32LSB;
+    if (tag != 1 || sdl == 0 || channels < 1 || channels > 8 || rate < 1000 || rate > 384000 ||
+        blockAlign != channels * bits / 8)
+        return WAVERR_FAILED;
+    if (mixer.effects.open || !openOutput()) return WAVERR_FAILED;
+    SDL_AudioStream* stream = SDL_NewAudioStream(sdl, static_cast<Uint8>(channels), rate,
+                                                 AUDIO_F32SYS, kChannels, mixer.rate);
+    if (stream == nullptr) return WAVERR_FAILED;
+    SDL_LockAudioDevice(mixer.device);
+    mixer.effects.stream = stream;
+    mixer.effects.frameBytes = static_cast<uint32_t>(blockAlign);
+    mixer.effects.queued = 0;
+    mixer.effects.offset = 0;
+    mixer.effects.open = true;
+    SDL_UnlockAudioDevice(mixer.device);
+    return WAVERR_NONE;
+}
+
+int32_t wavePrepare(WaveHeader* h) {
+    if (!mixer.effects.open || h->data == nullptr) return WAVERR_FAILED;
+    h->flags.fetch_or(WHDR_PREPARED);
+    return WAVERR_NONE;
+}
+
+int32_t waveUnprepare(WaveHeader* h) {
+    if (h->flags.load() & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+    h->flags.fetch_and(~WHDR_PREPARED);
+    return WAVERR_NONE;
+}
+
+int32_t waveWrite(WaveHeader* h) {
+    EffectInput& fx = mixer.effects;
+    if (!fx.open) return WAVERR_FAILED;
+    const uint32_t f = h->flags.load();
+    if (!(f & WHDR_PREPARED)) return WAVERR_UNPREPARED;
+    if (f & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+    SDL_LockAudioDevice(mixer.device);
+    int32_t result = WAVERR_FAILED;
+    if (fx.queued < kQueueSize) {
+        h->flags.store((f & ~WHDR_DONE) | WHDR_INQUEUE);
+        fx.queue[fx.queued++] = h;
+        result = WAVERR_NONE;
+    }
+    SDL_UnlockAudioDevice(mixer.device);
+    return result;
+}
+
+void waveReset() {
+    if (!mixer.effects.open) return;
+    SDL_LockAudioDevice(mixer.device);
+    cutEffects(mixer.effects);
+    SDL_UnlockAudioDevice(mixer.device);
+}
+
+void waveClose() {
+    EffectInput& fx = mixer.effects;
+    if (!fx.open) return;
+    SDL_LockAudioDevice(mixer.device);
+    cutEffects(fx);
+    SDL_AudioStream* stream = fx.stream;
+    fx.stream = nullptr;
+    fx.open = false;
+    SDL_UnlockAudioDevice(mixer.device);
+    SDL_FreeAudioStream(stream);
+}
+
+}  // namespace
+
+const WaveHost sdlWaveHost{waveOpen, wavePrepare, waveUnprepare, waveWrite, waveReset, waveClose};
+
+bool sdlAudioInit() {
+    if (mixer.subsystem) return true;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Joystick and audio are counted separately by SDL: each may come and go on its own.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    mixer.subsystem = true;
+    return true;
+}
+
+void sdlAudioQuit() {
+    if (!mixer.subsystem) return;
+    if (mixer.device != 0) {
+        waveClose();
+        SDL_CloseAudioDevice(mixer.device);
+        mixer.device = 0;
+    }
+    if (mixer.music.stream) SDL_FreeAudioStream(mixer.music.stream);
+    mixer.music = MusicInput{};
+    mixer.tailFrames = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mixer.subsystem = false;
+}
+
+bool sdlAudioEnsureOutput() {
+    return openOutput();
+}
+
+int sdlAudioOutputRate() {
+    return mixer.device != 0 ? mixer.rate : 0;
+}
+
+bool sdlAudioSetMusic(const MusicSource* source) {
+    if (source != nullptr && !openOutput()) return false;
+    if (mixer.device == 0) return source == nullptr;
+    SDL_AudioStream* stream = nullptr;
+    if (source != nullptr && (source->format != PcmFormat::F32 || source->channels != kChannels ||
+                              source->rate != mixer.rate)) {
+        stream = SDL_NewAudioStream(sdlFormat(source->format), static_cast<Uint8>(source->channels),
+                                    source->rate, AUDIO_F32SYS, kChannels, mixer.rate);
+        if (stream == nullptr) return false;
+    }
+    SDL_LockAudioDevice(mixer.device);
+    SDL_AudioStream* old = mixer.music.stream;
+    mixer.music.source = source;
+    mixer.music.stream = stream;
+    SDL_UnlockAudioDevice(mixer.device);
+    if (old) SDL_FreeAudioStream(old);
+    return true;
+}
+
+void sdlAudioLock() {
+    if (mixer.device != 0) SDL_LockAudioDevice(mixer.device);
+}
+
+void sdlAudioUnlock() {
+    if (mixer.device != 0) SDL_UnlockAudioDevice(mixer.device);
+}
