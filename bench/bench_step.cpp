@@ -12,6 +12,7 @@
 #include "game/level_start.h"
 #include "game/loadout.h"
 #include "game/object_types.h"
+#include "game/path_motion.h"
 #include "game/play_state.h"
 #include "game/random.h"
 #include "gfx/back_buffer.h"
@@ -106,7 +107,7 @@ bool setUpBusyField() {
         o.state = i < 16 ? 1 : 2 + (i - 16) * 2;
         o.spin = (i * 7) % 40;
         o.colour = i % kColourCount;
-        objectPathPosition(o);
+        pathPosition(o);
     }
     play.objectCount = 22;
 
@@ -117,7 +118,7 @@ bool setUpBusyField() {
         p.state = i < 2 ? 1 : 25;
         p.kind = 2 * i + 1;
         p.spin = 3 * i;
-        powerUpPathPosition(p);
+        pathPosition(p);
     }
     play.powerUpCount = kPowerUpSlots;
 

@@ -61,9 +61,9 @@ void expectDistinct(int32_t base) {
 TEST_F(LoadoutTest, SnapshotHoldsEveryFieldAndTheGrade) {
     fillDistinct(100);
     takeSnapshot();
-    const LoadoutSnapshot& s = loadoutSnapshot;
+    const Loadout& s = loadoutSnapshot.loadout;
     EXPECT_EQ(s.level, 101);
-    EXPECT_EQ(s.difficulty, 140);
+    EXPECT_EQ(loadoutSnapshot.difficulty, 140);
     EXPECT_EQ(s.score, 102);
     EXPECT_EQ(s.energy, 103);
     EXPECT_EQ(s.lives, 104);
@@ -102,7 +102,7 @@ TEST_F(LoadoutTest, RetryRestoresTheGrade) {
 
 TEST_F(LoadoutTest, RestoreTakesTheSnapshotUnchecked) {
     // A snapshot read from a file is used as it is.
-    loadoutSnapshot = {250, 9, -5, 0, 42, 1000, 7, {2, 0, 0, 0, 0, 0}, {9, 0, 0, 0, 0, 0}, 6};
+    loadoutSnapshot = {{250, -5, 0, 42, 1000, 7, {2, 0, 0, 0, 0, 0}, {9, 0, 0, 0, 0, 0}, 6}, 9};
     restoreSnapshot();
     EXPECT_EQ(loadout.level, 250);
     EXPECT_EQ(difficulty, 9);

@@ -5,6 +5,7 @@
 
 #include "fixtures/game_fixture.h"
 #include "game/object_types.h"
+#include "game/path_motion.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(ObjectsTest, PathPositionRunsStraightFromKeyToKey) {
         o.timeScale = c.timeScale;
         o.x = c.x;
         o.y = c.y;
-        objectPathPosition(o);
+        pathPosition(o);
         EXPECT_EQ(o.drawX, c.drawX);
         EXPECT_EQ(o.drawY, c.drawY);
 
@@ -88,7 +89,7 @@ TEST_F(ObjectsTest, PathPositionRunsStraightFromKeyToKey) {
         p.timeScale = c.timeScale;
         p.x = c.x;
         p.y = c.y;
-        powerUpPathPosition(p);
+        pathPosition(p);
         EXPECT_EQ(p.drawX, c.drawX);
         EXPECT_EQ(p.drawY, c.drawY);
     }
@@ -278,7 +279,7 @@ TEST_F(ObjectsTest, LeaderStartsAboveTheFieldWithinItsLimits) {
             EXPECT_LT(o.spin, 40);
             EXPECT_TRUE(o.colour == Green || o.colour == Yellow || o.colour == Violet);
             ObjectSlot copy = o;
-            objectPathPosition(copy);
+            pathPosition(copy);
             EXPECT_EQ(o.drawX, copy.drawX);
             EXPECT_EQ(o.drawY, copy.drawY);
         }
@@ -331,7 +332,7 @@ TEST_F(ObjectsTest, WaveMembersFollowTheLeaderAlongThePath) {
                 EXPECT_EQ(m.fallSpeed, leader.fallSpeed);
                 EXPECT_EQ(m.tick, 0);
                 ObjectSlot copy = m;
-                objectPathPosition(copy);
+                pathPosition(copy);
                 EXPECT_EQ(m.drawX, copy.drawX) << "member " << k;
                 EXPECT_EQ(m.drawY, copy.drawY) << "member " << k;
                 xSign *= c.followerX;
@@ -414,7 +415,7 @@ TEST_F(ObjectsTest, FormationLinesMembersUpAndNarrowsTheLeadersLimits) {
                 EXPECT_EQ(m.y, leader.y + k * 40 * c.dy) << "member " << k;
                 EXPECT_EQ(m.xSpeed, leader.xSpeed);
                 ObjectSlot copy = m;
-                objectPathPosition(copy);
+                pathPosition(copy);
                 EXPECT_EQ(m.drawX, copy.drawX) << "member " << k;
                 EXPECT_EQ(m.drawY, copy.drawY) << "member " << k;
             }

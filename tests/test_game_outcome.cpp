@@ -395,8 +395,8 @@ TEST_F(FinishTest, WonLevelStartsTheNextWithTheLoadoutCarriedOver) {
     EXPECT_EQ(loadout.shotCount[4], 3);
     EXPECT_EQ(loadout.autofire[4], 1);
     EXPECT_EQ(loadout.weapon, 4);
-    EXPECT_EQ(loadoutSnapshot.level, 1);
-    EXPECT_EQ(loadoutSnapshot.score, 4321);
+    EXPECT_EQ(loadoutSnapshot.loadout.level, 1);
+    EXPECT_EQ(loadoutSnapshot.loadout.score, 4321);
     EXPECT_EQ(play.loadoutDirty, 0);
     EXPECT_EQ(play.levelOver, 0);
     EXPECT_EQ(play.introRunning, 1);

@@ -4,6 +4,7 @@
 #include "fixtures/game_fixture.h"
 #include "fixtures/test_sheet.h"
 #include "game/object_types.h"
+#include "game/path_motion.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ TEST_F(PowerUpsTest, FloatingPowerUpMovesLikeAnObject) {
     EXPECT_EQ(p.xSpeed, -5);
     EXPECT_EQ(p.y, y - 3);
     PowerUpSlot copy = p;
-    powerUpPathPosition(copy);
+    pathPosition(copy);
     EXPECT_EQ(p.drawX, copy.drawX);
     EXPECT_EQ(p.drawY, copy.drawY);
 }
@@ -358,7 +359,7 @@ TEST_F(NewPowerUpTest, PowerUpStartsAboveTheFieldWhenDue) {
         EXPECT_LE(p.fallSpeed, 2);
         EXPECT_EQ(std::abs(p.xSpeed), 3);
         PowerUpSlot copy = p;
-        powerUpPathPosition(copy);
+        pathPosition(copy);
         EXPECT_EQ(p.drawX, copy.drawX);
         EXPECT_EQ(p.drawY, copy.drawY);
         EXPECT_GE(play.nextPowerUp, 500 + activeLevel.puGapMin);

@@ -21,15 +21,15 @@ constexpr LevelDef row(const int32_t (&share)[kColourCount], const int32_t (&min
         d.maxMiss[c] = miss[c];
     }
     d.powerUpShare[kPowerUpKindCount - 1] = 1000;
-    for (int32_t& t : d.objectTypes) t = 7;
-    for (int32_t& t : d.powerUpTypes) t = 7;
-    d.scaleMin = d.scaleMax = d.puScaleMin = d.puScaleMax = 1;
-    d.fallMin = d.fallMax = d.puFallMin = d.puFallMax = 2;
-    d.waveGapMin = d.waveGapMax = 30;
-    d.puGapMin = d.puGapMax = 90;
-    d.groupSize = d.groupColours = 1;
-    d.followerXScale = d.followerYScale = 1;
-    d.pauseFill = 10;
+    for (int32_t& t : d.plan.objectTypes) t = 7;
+    for (int32_t& t : d.plan.powerUpTypes) t = 7;
+    d.plan.scaleMin = d.plan.scaleMax = d.plan.puScaleMin = d.plan.puScaleMax = 1;
+    d.plan.fallMin = d.plan.fallMax = d.plan.puFallMin = d.plan.puFallMax = 2;
+    d.plan.waveGapMin = d.plan.waveGapMax = 30;
+    d.plan.puGapMin = d.plan.puGapMax = 90;
+    d.plan.groupSize = d.plan.groupColours = 1;
+    d.plan.followerXScale = d.plan.followerYScale = 1;
+    d.plan.pauseFill = 10;
     return d;
 }
 

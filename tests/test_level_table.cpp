@@ -101,53 +101,53 @@ void expectCumulative(const int32_t* shares, int count, const std::string& field
 
 struct Span {
     const char* field;
-    int32_t LevelDef::*value;
+    int32_t LevelPlan::*value;
     int32_t lo, hi;
 };
 
 const Span kSpans[] = {
-    {"scaleMin", &LevelDef::scaleMin, 1, 9},
-    {"scaleMax", &LevelDef::scaleMax, 1, 9},
-    {"fallMin", &LevelDef::fallMin, 1, 6},
-    {"fallMax", &LevelDef::fallMax, 2, 9},
-    {"driftMin", &LevelDef::driftMin, 0, 3},
-    {"driftMax", &LevelDef::driftMax, 0, 5},
-    {"waveGapMin", &LevelDef::waveGapMin, 15, 60},
-    {"waveGapMax", &LevelDef::waveGapMax, 30, 110},
-    {"groupSize", &LevelDef::groupSize, 1, 8},
-    {"groupPhase", &LevelDef::groupPhase, -1, 12},
-    {"groupColours", &LevelDef::groupColours, 1, 3},
-    {"formationOn", &LevelDef::formationOn, 0, 1},
-    {"puScaleMin", &LevelDef::puScaleMin, 1, 9},
-    {"puScaleMax", &LevelDef::puScaleMax, 1, 9},
-    {"puFallMin", &LevelDef::puFallMin, 1, 8},
-    {"puFallMax", &LevelDef::puFallMax, 1, 8},
-    {"puDriftMin", &LevelDef::puDriftMin, 0, 5},
-    {"puDriftMax", &LevelDef::puDriftMax, 0, 5},
-    {"puGapMin", &LevelDef::puGapMin, 55, 90},
-    {"puGapMax", &LevelDef::puGapMax, 120, 275},
-    {"pauseColourA", &LevelDef::pauseColourA, 0, 8},
-    {"pauseColourB", &LevelDef::pauseColourB, 0, 8},
-    {"backgroundTile", &LevelDef::backgroundTile, 0, 4},
-    {"pauseFill", &LevelDef::pauseFill, 10, 12},
-    {"panelTile", &LevelDef::panelTile, 0, 7},
+    {"scaleMin", &LevelPlan::scaleMin, 1, 9},
+    {"scaleMax", &LevelPlan::scaleMax, 1, 9},
+    {"fallMin", &LevelPlan::fallMin, 1, 6},
+    {"fallMax", &LevelPlan::fallMax, 2, 9},
+    {"driftMin", &LevelPlan::driftMin, 0, 3},
+    {"driftMax", &LevelPlan::driftMax, 0, 5},
+    {"waveGapMin", &LevelPlan::waveGapMin, 15, 60},
+    {"waveGapMax", &LevelPlan::waveGapMax, 30, 110},
+    {"groupSize", &LevelPlan::groupSize, 1, 8},
+    {"groupPhase", &LevelPlan::groupPhase, -1, 12},
+    {"groupColours", &LevelPlan::groupColours, 1, 3},
+    {"formationOn", &LevelPlan::formationOn, 0, 1},
+    {"puScaleMin", &LevelPlan::puScaleMin, 1, 9},
+    {"puScaleMax", &LevelPlan::puScaleMax, 1, 9},
+    {"puFallMin", &LevelPlan::puFallMin, 1, 8},
+    {"puFallMax", &LevelPlan::puFallMax, 1, 8},
+    {"puDriftMin", &LevelPlan::puDriftMin, 0, 5},
+    {"puDriftMax", &LevelPlan::puDriftMax, 0, 5},
+    {"puGapMin", &LevelPlan::puGapMin, 55, 90},
+    {"puGapMax", &LevelPlan::puGapMax, 120, 275},
+    {"pauseColourA", &LevelPlan::pauseColourA, 0, 8},
+    {"pauseColourB", &LevelPlan::pauseColourB, 0, 8},
+    {"backgroundTile", &LevelPlan::backgroundTile, 0, 4},
+    {"pauseFill", &LevelPlan::pauseFill, 10, 12},
+    {"panelTile", &LevelPlan::panelTile, 0, 7},
 };
 
 struct RangePair {
     const char* field;
-    int32_t LevelDef::*lo;
-    int32_t LevelDef::*hi;
+    int32_t LevelPlan::*lo;
+    int32_t LevelPlan::*hi;
 };
 
 const RangePair kPairs[] = {
-    {"scale", &LevelDef::scaleMin, &LevelDef::scaleMax},
-    {"fall", &LevelDef::fallMin, &LevelDef::fallMax},
-    {"drift", &LevelDef::driftMin, &LevelDef::driftMax},
-    {"waveGap", &LevelDef::waveGapMin, &LevelDef::waveGapMax},
-    {"puScale", &LevelDef::puScaleMin, &LevelDef::puScaleMax},
-    {"puFall", &LevelDef::puFallMin, &LevelDef::puFallMax},
-    {"puDrift", &LevelDef::puDriftMin, &LevelDef::puDriftMax},
-    {"puGap", &LevelDef::puGapMin, &LevelDef::puGapMax},
+    {"scale", &LevelPlan::scaleMin, &LevelPlan::scaleMax},
+    {"fall", &LevelPlan::fallMin, &LevelPlan::fallMax},
+    {"drift", &LevelPlan::driftMin, &LevelPlan::driftMax},
+    {"waveGap", &LevelPlan::waveGapMin, &LevelPlan::waveGapMax},
+    {"puScale", &LevelPlan::puScaleMin, &LevelPlan::puScaleMax},
+    {"puFall", &LevelPlan::puFallMin, &LevelPlan::puFallMax},
+    {"puDrift", &LevelPlan::puDriftMin, &LevelPlan::puDriftMax},
+    {"puGap", &LevelPlan::puGapMin, &LevelPlan::puGapMax},
 };
 
 TEST(LevelTable, ColourSharesAndQuotasAreConsistent) {
@@ -189,14 +189,14 @@ TEST(LevelTable, PowerUpAndFormationSharesEndAtAThousand) {
     for (int n = 0; n < kLevelCount; ++n) {
         const LevelDef& d = levelTable[n];
         expectCumulative(d.powerUpShare, kPowerUpKindCount, where(n, "powerUpShare"));
-        if (d.formationOn == 1) {
-            expectCumulative(d.formationShare, 5, where(n, "formationShare"));
-            EXPECT_GE(d.formationSpacing, 8) << where(n, "formationSpacing");
-            EXPECT_LE(d.formationSpacing, 48) << where(n, "formationSpacing");
-            EXPECT_GE(d.groupSize, 2) << where(n, "groupSize") << ": a formation of one";
+        if (d.plan.formationOn == 1) {
+            expectCumulative(d.plan.formationShare, 5, where(n, "formationShare"));
+            EXPECT_GE(d.plan.formationSpacing, 8) << where(n, "formationSpacing");
+            EXPECT_LE(d.plan.formationSpacing, 48) << where(n, "formationSpacing");
+            EXPECT_GE(d.plan.groupSize, 2) << where(n, "groupSize") << ": a formation of one";
         } else {
-            EXPECT_TRUE(d.formationSpacing == 0 ||
-                        (d.formationSpacing >= 8 && d.formationSpacing <= 48))
+            EXPECT_TRUE(d.plan.formationSpacing == 0 ||
+                        (d.plan.formationSpacing >= 8 && d.plan.formationSpacing <= 48))
                 << where(n, "formationSpacing");
         }
     }
@@ -206,20 +206,22 @@ TEST(LevelTable, EveryValueLiesInItsRange) {
     for (int n = 0; n < kLevelCount; ++n) {
         const LevelDef& d = levelTable[n];
         for (const Span& s : kSpans) {
-            EXPECT_GE(d.*s.value, s.lo) << where(n, s.field);
-            EXPECT_LE(d.*s.value, s.hi) << where(n, s.field);
+            EXPECT_GE(d.plan.*s.value, s.lo) << where(n, s.field);
+            EXPECT_LE(d.plan.*s.value, s.hi) << where(n, s.field);
         }
         for (const RangePair& p : kPairs)
-            EXPECT_LE(d.*p.lo, d.*p.hi) << where(n, p.field) << " minimum above maximum";
-        EXPECT_TRUE(d.followerXScale == 1 || d.followerXScale == -1) << where(n, "followerXScale");
-        EXPECT_TRUE(d.followerYScale == 1 || d.followerYScale == -1) << where(n, "followerYScale");
+            EXPECT_LE(d.plan.*p.lo, d.plan.*p.hi) << where(n, p.field) << " minimum above maximum";
+        EXPECT_TRUE(d.plan.followerXScale == 1 || d.plan.followerXScale == -1)
+            << where(n, "followerXScale");
+        EXPECT_TRUE(d.plan.followerYScale == 1 || d.plan.followerYScale == -1)
+            << where(n, "followerYScale");
         for (int k = 0; k < 10; ++k) {
-            EXPECT_GE(d.objectTypes[k], 0) << where(n, "objectTypes", k);
-            EXPECT_LT(d.objectTypes[k], kObjectTypeCount) << where(n, "objectTypes", k);
+            EXPECT_GE(d.plan.objectTypes[k], 0) << where(n, "objectTypes", k);
+            EXPECT_LT(d.plan.objectTypes[k], kObjectTypeCount) << where(n, "objectTypes", k);
         }
         for (int k = 0; k < 5; ++k) {
-            EXPECT_GE(d.powerUpTypes[k], 0) << where(n, "powerUpTypes", k);
-            EXPECT_LT(d.powerUpTypes[k], kObjectTypeCount) << where(n, "powerUpTypes", k);
+            EXPECT_GE(d.plan.powerUpTypes[k], 0) << where(n, "powerUpTypes", k);
+            EXPECT_LT(d.plan.powerUpTypes[k], kObjectTypeCount) << where(n, "powerUpTypes", k);
         }
     }
 }
@@ -227,7 +229,8 @@ TEST(LevelTable, EveryValueLiesInItsRange) {
 TEST(LevelTable, EachBackgroundTileServesTwentyLevels) {
     int count[5] = {};
     for (const LevelDef& d : levelTable)
-        if (d.backgroundTile >= 0 && d.backgroundTile <= 4) ++count[d.backgroundTile];
+        if (d.plan.backgroundTile >= 0 && d.plan.backgroundTile <= 4)
+            ++count[d.plan.backgroundTile];
     for (int tile = 0; tile < 5; ++tile) EXPECT_EQ(count[tile], 20) << "backgroundTile " << tile;
 }
 
@@ -239,20 +242,20 @@ TEST(LevelTable, NamedTypesAllowTheLevelsScalesAndFalls) {
     };
     for (int n = 0; n < kLevelCount; ++n) {
         const LevelDef& d = levelTable[n];
-        for (int32_t t : d.objectTypes) {
+        for (int32_t t : d.plan.objectTypes) {
             if (t < 0 || t >= kObjectTypeCount) continue;  // reported by the range test
             const ObjectType& type = objectTypes[t];
-            EXPECT_TRUE(meets(d.scaleMin, d.scaleMax, type.scaleMin, type.scaleMax))
+            EXPECT_TRUE(meets(d.plan.scaleMin, d.plan.scaleMax, type.scaleMin, type.scaleMax))
                 << where(n, "scale") << " with type " << t;
-            EXPECT_TRUE(meets(d.fallMin, d.fallMax, type.fallMin, type.fallMax))
+            EXPECT_TRUE(meets(d.plan.fallMin, d.plan.fallMax, type.fallMin, type.fallMax))
                 << where(n, "fall") << " with type " << t;
         }
-        for (int32_t t : d.powerUpTypes) {
+        for (int32_t t : d.plan.powerUpTypes) {
             if (t < 0 || t >= kObjectTypeCount) continue;
             const ObjectType& type = objectTypes[t];
-            EXPECT_TRUE(meets(d.puScaleMin, d.puScaleMax, type.scaleMin, type.scaleMax))
+            EXPECT_TRUE(meets(d.plan.puScaleMin, d.plan.puScaleMax, type.scaleMin, type.scaleMax))
                 << where(n, "puScale") << " with type " << t;
-            EXPECT_TRUE(meets(d.puFallMin, d.puFallMax, type.fallMin, type.fallMax))
+            EXPECT_TRUE(meets(d.plan.puFallMin, d.plan.puFallMax, type.fallMin, type.fallMax))
                 << where(n, "puFall") << " with type " << t;
         }
     }
@@ -261,9 +264,9 @@ TEST(LevelTable, NamedTypesAllowTheLevelsScalesAndFalls) {
 TEST(LevelTable, EveryObjectTypeIsNamedBySomeLevel) {
     bool named[kObjectTypeCount] = {};
     for (const LevelDef& d : levelTable) {
-        for (int32_t t : d.objectTypes)
+        for (int32_t t : d.plan.objectTypes)
             if (t >= 0 && t < kObjectTypeCount) named[t] = true;
-        for (int32_t t : d.powerUpTypes)
+        for (int32_t t : d.plan.powerUpTypes)
             if (t >= 0 && t < kObjectTypeCount) named[t] = true;
     }
     for (int t = 0; t < kObjectTypeCount; ++t) EXPECT_TRUE(named[t]) << "type " << t << " unused";
@@ -275,17 +278,17 @@ TEST(LevelTable, SidewaysFormationsFitTheField) {
     constexpr int kFormationDx[5] = {-1, -1, 0, 1, 1};
     for (int n = 0; n < kLevelCount; ++n) {
         const LevelDef& d = levelTable[n];
-        if (d.formationOn != 1) continue;
+        if (d.plan.formationOn != 1) continue;
         bool sideways = false;
         for (int f = 0; f < 5; ++f)
-            sideways = sideways || (d.formationShare[f] != 0 && kFormationDx[f]);
+            sideways = sideways || (d.plan.formationShare[f] != 0 && kFormationDx[f]);
         if (!sideways) continue;
-        for (int32_t t : d.objectTypes) {
+        for (int32_t t : d.plan.objectTypes) {
             if (t < 0 || t >= kObjectTypeCount) continue;
             const ObjectType& type = objectTypes[t];
-            const int scale = std::min<int>(d.scaleMax, type.scaleMax);
+            const int scale = std::min<int>(d.plan.scaleMax, type.scaleMax);
             const int reach = (std::abs(type.marginLeft) + std::abs(type.marginRight)) * scale;
-            EXPECT_LE(reach + (d.groupSize - 1) * d.formationSpacing, 288)
+            EXPECT_LE(reach + (d.plan.groupSize - 1) * d.plan.formationSpacing, 288)
                 << where(n, "formationSpacing") << " with type " << t;
         }
     }
@@ -296,22 +299,23 @@ TEST(LevelTable, SidewaysFormationsFitTheField) {
 TEST(LevelTable, WaveMembersNeverSitOnTopOfEachOther) {
     for (int n = 0; n < kLevelCount; ++n) {
         const LevelDef& d = levelTable[n];
-        if (d.groupSize < 2 || d.formationOn == 1) continue;
-        for (int32_t t : d.objectTypes) {
+        if (d.plan.groupSize < 2 || d.plan.formationOn == 1) continue;
+        for (int32_t t : d.plan.objectTypes) {
             if (t < 0 || t >= kObjectTypeCount) continue;
             const int keys = objectTypes[t].keyCount;
             if (keys < 1) continue;  // reported by the object-type tests
             struct Member {
                 int key, xSign, ySign;
             } members[8] = {{0, 1, 1}};
-            for (int k = 1; k < d.groupSize && k < 8; ++k) {
+            for (int k = 1; k < d.plan.groupSize && k < 8; ++k) {
                 const Member& previous = members[k - 1];
-                const int step = d.groupPhase < 0 ? keys / d.groupSize : d.groupPhase;
-                members[k] = {(previous.key + step) % keys, previous.xSign * d.followerXScale,
-                              previous.ySign * d.followerYScale};
+                const int step =
+                    d.plan.groupPhase < 0 ? keys / d.plan.groupSize : d.plan.groupPhase;
+                members[k] = {(previous.key + step) % keys, previous.xSign * d.plan.followerXScale,
+                              previous.ySign * d.plan.followerYScale};
             }
-            for (int a = 0; a < d.groupSize; ++a)
-                for (int b = a + 1; b < d.groupSize; ++b)
+            for (int a = 0; a < d.plan.groupSize; ++a)
+                for (int b = a + 1; b < d.plan.groupSize; ++b)
                     EXPECT_FALSE(members[a].key == members[b].key &&
                                  members[a].xSign == members[b].xSign &&
                                  members[a].ySign == members[b].ySign)
@@ -371,9 +375,9 @@ TEST(LevelTable, EarlyLevelsIntroduceOneIdeaAtATime) {
              return anyColour(
                  d, [](int32_t min, int32_t max, int32_t) { return min >= 1 && min == max; });
          }},
-        {"drift", 7, [](const LevelDef& d) { return d.driftMin >= 1; }},
-        {"waves", 8, [](const LevelDef& d) { return d.groupSize >= 2; }},
-        {"formations", 9, [](const LevelDef& d) { return d.formationOn == 1; }},
+        {"drift", 7, [](const LevelDef& d) { return d.plan.driftMin >= 1; }},
+        {"waves", 8, [](const LevelDef& d) { return d.plan.groupSize >= 2; }},
+        {"formations", 9, [](const LevelDef& d) { return d.plan.formationOn == 1; }},
     };
     int previousFirst = 0;
     for (const Idea& idea : kIdeas) {
@@ -395,37 +399,40 @@ const LevelDef kLevel1 = {
     .minDestroy = {20, -2, 0, 0, -2, 0, 0},
     .maxDestroy = {-2, -2, 0, 0, -2, 0, 0},
     .maxMiss = {-2, 20, 0, 0, -2, 0, 0},
-    .objectTypes = {0, 0, 0, 1, 1, 1, 1, 2, 2, 2},
-    .powerUpTypes = {7, 7, 7, 0, 1},
-    .scaleMin = 1,
-    .scaleMax = 3,
-    .fallMin = 2,
-    .fallMax = 3,
-    .driftMin = 0,
-    .driftMax = 0,
-    .waveGapMin = 25,
-    .waveGapMax = 45,
-    .groupSize = 1,
-    .groupPhase = 0,
-    .groupColours = 1,
-    .formationOn = 0,
-    .formationShare = {0, 0, 0, 0, 0},
-    .formationSpacing = 0,
-    .followerXScale = 1,
-    .followerYScale = 1,
-    .puScaleMin = 1,
-    .puScaleMax = 1,
-    .puFallMin = 1,
-    .puFallMax = 2,
-    .puDriftMin = 0,
-    .puDriftMax = 0,
-    .puGapMin = 70,
-    .puGapMax = 150,
-    .pauseColourA = 0,
-    .pauseColourB = 1,
-    .backgroundTile = 4,
-    .pauseFill = 11,
-    .panelTile = 2,
+    .plan =
+        {
+            .objectTypes = {0, 0, 0, 1, 1, 1, 1, 2, 2, 2},
+            .powerUpTypes = {7, 7, 7, 0, 1},
+            .scaleMin = 1,
+            .scaleMax = 3,
+            .fallMin = 2,
+            .fallMax = 3,
+            .driftMin = 0,
+            .driftMax = 0,
+            .waveGapMin = 25,
+            .waveGapMax = 45,
+            .groupSize = 1,
+            .groupPhase = 0,
+            .groupColours = 1,
+            .formationOn = 0,
+            .formationShare = {0, 0, 0, 0, 0},
+            .formationSpacing = 0,
+            .followerXScale = 1,
+            .followerYScale = 1,
+            .puScaleMin = 1,
+            .puScaleMax = 1,
+            .puFallMin = 1,
+            .puFallMax = 2,
+            .puDriftMin = 0,
+            .puDriftMax = 0,
+            .puGapMin = 70,
+            .puGapMax = 150,
+            .pauseColourA = 0,
+            .pauseColourB = 1,
+            .backgroundTile = 4,
+            .pauseFill = 11,
+            .panelTile = 2,
+        },
 };
 
 const LevelDef kLevel2 = {
@@ -434,37 +441,40 @@ const LevelDef kLevel2 = {
     .minDestroy = {-2, 20, 25, -2, 0, 0, 0},
     .maxDestroy = {-2, -2, -2, 30, 0, 0, 0},
     .maxMiss = {-2, -2, -2, -2, 0, 0, 0},
-    .objectTypes = {3, 3, 3, 3, 5, 5, 5, 6, 6, 6},
-    .powerUpTypes = {7, 7, 7, 7, 7},
-    .scaleMin = 2,
-    .scaleMax = 3,
-    .fallMin = 2,
-    .fallMax = 3,
-    .driftMin = 0,
-    .driftMax = 1,
-    .waveGapMin = 25,
-    .waveGapMax = 45,
-    .groupSize = 1,
-    .groupPhase = -1,
-    .groupColours = 1,
-    .formationOn = 0,
-    .formationShare = {0, 0, 0, 0, 0},
-    .formationSpacing = 0,
-    .followerXScale = 1,
-    .followerYScale = 1,
-    .puScaleMin = 1,
-    .puScaleMax = 1,
-    .puFallMin = 2,
-    .puFallMax = 4,
-    .puDriftMin = 0,
-    .puDriftMax = 0,
-    .puGapMin = 70,
-    .puGapMax = 145,
-    .pauseColourA = 1,
-    .pauseColourB = 3,
-    .backgroundTile = 0,
-    .pauseFill = 10,
-    .panelTile = 0,
+    .plan =
+        {
+            .objectTypes = {3, 3, 3, 3, 5, 5, 5, 6, 6, 6},
+            .powerUpTypes = {7, 7, 7, 7, 7},
+            .scaleMin = 2,
+            .scaleMax = 3,
+            .fallMin = 2,
+            .fallMax = 3,
+            .driftMin = 0,
+            .driftMax = 1,
+            .waveGapMin = 25,
+            .waveGapMax = 45,
+            .groupSize = 1,
+            .groupPhase = -1,
+            .groupColours = 1,
+            .formationOn = 0,
+            .formationShare = {0, 0, 0, 0, 0},
+            .formationSpacing = 0,
+            .followerXScale = 1,
+            .followerYScale = 1,
+            .puScaleMin = 1,
+            .puScaleMax = 1,
+            .puFallMin = 2,
+            .puFallMax = 4,
+            .puDriftMin = 0,
+            .puDriftMax = 0,
+            .puGapMin = 70,
+            .puGapMax = 145,
+            .pauseColourA = 1,
+            .pauseColourB = 3,
+            .backgroundTile = 0,
+            .pauseFill = 10,
+            .panelTile = 0,
+        },
 };
 
 const LevelDef kLevel50 = {
@@ -473,37 +483,40 @@ const LevelDef kLevel50 = {
     .minDestroy = {33, 33, -2, -2, -2, 33, 33},
     .maxDestroy = {66, 55, -2, -2, -2, 55, 66},
     .maxMiss = {-2, -2, -2, 10, -2, -2, -2},
-    .objectTypes = {61, 61, 61, 61, 61, 62, 62, 62, 62, 62},
-    .powerUpTypes = {57, 57, 57, 57, 57},
-    .scaleMin = 5,
-    .scaleMax = 6,
-    .fallMin = 2,
-    .fallMax = 4,
-    .driftMin = 0,
-    .driftMax = 0,
-    .waveGapMin = 40,
-    .waveGapMax = 85,
-    .groupSize = 4,
-    .groupPhase = 1,
-    .groupColours = 2,
-    .formationOn = 0,
-    .formationShare = {0, 0, 0, 0, 0},
-    .formationSpacing = 0,
-    .followerXScale = 1,
-    .followerYScale = 1,
-    .puScaleMin = 5,
-    .puScaleMax = 7,
-    .puFallMin = 2,
-    .puFallMax = 3,
-    .puDriftMin = 1,
-    .puDriftMax = 1,
-    .puGapMin = 60,
-    .puGapMax = 135,
-    .pauseColourA = 6,
-    .pauseColourB = 0,
-    .backgroundTile = 2,
-    .pauseFill = 10,
-    .panelTile = 1,
+    .plan =
+        {
+            .objectTypes = {61, 61, 61, 61, 61, 62, 62, 62, 62, 62},
+            .powerUpTypes = {57, 57, 57, 57, 57},
+            .scaleMin = 5,
+            .scaleMax = 6,
+            .fallMin = 2,
+            .fallMax = 4,
+            .driftMin = 0,
+            .driftMax = 0,
+            .waveGapMin = 40,
+            .waveGapMax = 85,
+            .groupSize = 4,
+            .groupPhase = 1,
+            .groupColours = 2,
+            .formationOn = 0,
+            .formationShare = {0, 0, 0, 0, 0},
+            .formationSpacing = 0,
+            .followerXScale = 1,
+            .followerYScale = 1,
+            .puScaleMin = 5,
+            .puScaleMax = 7,
+            .puFallMin = 2,
+            .puFallMax = 3,
+            .puDriftMin = 1,
+            .puDriftMax = 1,
+            .puGapMin = 60,
+            .puGapMax = 135,
+            .pauseColourA = 6,
+            .pauseColourB = 0,
+            .backgroundTile = 2,
+            .pauseFill = 10,
+            .panelTile = 1,
+        },
 };
 
 const LevelDef kLevel100 = {
@@ -512,37 +525,40 @@ const LevelDef kLevel100 = {
     .minDestroy = {30, -2, 30, -2, 30, -2, 30},
     .maxDestroy = {30, 15, -2, 15, -2, 15, 30},
     .maxMiss = {-2, -2, 3, -2, 3, -2, -2},
-    .objectTypes = {34, 34, 34, 34, 34, 34, 34, 34, 34, 34},
-    .powerUpTypes = {38, 38, 38, 38, 38},
-    .scaleMin = 3,
-    .scaleMax = 4,
-    .fallMin = 4,
-    .fallMax = 8,
-    .driftMin = 0,
-    .driftMax = 2,
-    .waveGapMin = 25,
-    .waveGapMax = 50,
-    .groupSize = 4,
-    .groupPhase = 2,
-    .groupColours = 1,
-    .formationOn = 1,
-    .formationShare = {500, 0, 0, 0, 1000},
-    .formationSpacing = 48,
-    .followerXScale = 1,
-    .followerYScale = 1,
-    .puScaleMin = 7,
-    .puScaleMax = 9,
-    .puFallMin = 3,
-    .puFallMax = 5,
-    .puDriftMin = 0,
-    .puDriftMax = 0,
-    .puGapMin = 70,
-    .puGapMax = 130,
-    .pauseColourA = 0,
-    .pauseColourB = 8,
-    .backgroundTile = 4,
-    .pauseFill = 12,
-    .panelTile = 5,
+    .plan =
+        {
+            .objectTypes = {34, 34, 34, 34, 34, 34, 34, 34, 34, 34},
+            .powerUpTypes = {38, 38, 38, 38, 38},
+            .scaleMin = 3,
+            .scaleMax = 4,
+            .fallMin = 4,
+            .fallMax = 8,
+            .driftMin = 0,
+            .driftMax = 2,
+            .waveGapMin = 25,
+            .waveGapMax = 50,
+            .groupSize = 4,
+            .groupPhase = 2,
+            .groupColours = 1,
+            .formationOn = 1,
+            .formationShare = {500, 0, 0, 0, 1000},
+            .formationSpacing = 48,
+            .followerXScale = 1,
+            .followerYScale = 1,
+            .puScaleMin = 7,
+            .puScaleMax = 9,
+            .puFallMin = 3,
+            .puFallMax = 5,
+            .puDriftMin = 0,
+            .puDriftMax = 0,
+            .puGapMin = 70,
+            .puGapMax = 130,
+            .pauseColourA = 0,
+            .pauseColourB = 8,
+            .backgroundTile = 4,
+            .pauseFill = 12,
+            .panelTile = 5,
+        },
 };
 
 TEST(LevelTable, GivenRowsAreCopiedExactly) {

@@ -16,8 +16,6 @@ void stopGame();
 // tests.
 int32_t clampedRange(int32_t lo, int32_t hi, int32_t tlo, int32_t thi);
 int32_t valueIn(int32_t a, int32_t b);
-void objectPathPosition(ObjectSlot& s);
-void powerUpPathPosition(PowerUpSlot& s);
 void moveObjects();
 void startWaveIfDue();
 void explodeAllLive();  // a lost or won level: every live object starts exploding

@@ -96,40 +96,14 @@ LevelStartResult startLevel(int32_t n) {
         q.share = def.share[c];
     }
     std::copy(std::begin(def.powerUpShare), std::end(def.powerUpShare), a.powerUpShare);
-    std::copy(std::begin(def.objectTypes), std::end(def.objectTypes), a.objectTypes);
-    std::copy(std::begin(def.powerUpTypes), std::end(def.powerUpTypes), a.powerUpTypes);
-    a.scaleMin = def.scaleMin;
-    a.scaleMax = def.scaleMax;
-    a.fallMin = def.fallMin;
-    a.fallMax = def.fallMax;
-    a.driftMin = def.driftMin;
-    a.driftMax = def.driftMax;
-    a.puScaleMin = def.puScaleMin;
-    a.puScaleMax = def.puScaleMax;
-    a.puFallMin = def.puFallMin;
-    a.puFallMax = def.puFallMax;
-    a.puDriftMin = def.puDriftMin;
-    a.puDriftMax = def.puDriftMax;
-    a.groupSize = def.groupSize;
-    a.groupPhase = def.groupPhase;
-    a.groupColours = def.groupColours;
-    a.formationOn = def.formationOn;
-    std::copy(std::begin(def.formationShare), std::end(def.formationShare), a.formationShare);
-    a.formationSpacing = def.formationSpacing;
-    a.followerXScale = def.followerXScale;
-    a.followerYScale = def.followerYScale;
-    a.pauseColourA = def.pauseColourA;
-    a.pauseColourB = def.pauseColourB;
-    a.backgroundTile = def.backgroundTile;
-    a.pauseFill = def.pauseFill;
-    a.panelTile = def.panelTile;
+    static_cast<LevelPlan&>(a) = def.plan;
 
     // Harder grades bring waves more often and power-ups more rarely.
     const int32_t d = difficulty;
-    a.waveGapMin = std::max(0, ((14 - 2 * d) * def.waveGapMin) / 10);
-    a.waveGapMax = std::max(a.waveGapMin, ((14 - 2 * d) * def.waveGapMax) / 10);
-    a.puGapMin = std::max(0, (def.puGapMin * (d + 3)) / 3);
-    a.puGapMax = std::max(a.puGapMin, (def.puGapMax * (d + 3)) / 3);
+    a.waveGapMin = std::max(0, ((14 - 2 * d) * def.plan.waveGapMin) / 10);
+    a.waveGapMax = std::max(a.waveGapMin, ((14 - 2 * d) * def.plan.waveGapMax) / 10);
+    a.puGapMin = std::max(0, (def.plan.puGapMin * (d + 3)) / 3);
+    a.puGapMax = std::max(a.puGapMin, (def.plan.puGapMax * (d + 3)) / 3);
 
     for (int c = 0; c < kColourCount; ++c) {
         ColourQuota& q = a.colours[c];

@@ -17,33 +17,11 @@ struct ColourQuota {
 
 enum CountText { CountDestroyed, CountToDestroy, CountMaxDestroy, CountMaxMiss };
 
-// The working copy of the current level; the two gap pairs are already scaled by difficulty.
-struct ActiveLevel {
+// The working copy of the current level: its plan as the table gives it, the two gap pairs
+// already scaled by difficulty.
+struct ActiveLevel : LevelPlan {
     ColourQuota colours[kColourCount];
     int32_t powerUpShare[kPowerUpKindCount];
-    int32_t objectTypes[10];
-    int32_t powerUpTypes[5];
-    int32_t scaleMin, scaleMax;
-    int32_t fallMin, fallMax;
-    int32_t driftMin, driftMax;
-    int32_t waveGapMin, waveGapMax;
-    int32_t groupSize;
-    int32_t groupPhase;
-    int32_t groupColours;
-    int32_t formationOn;
-    int32_t formationShare[5];
-    int32_t formationSpacing;
-    int32_t followerXScale;
-    int32_t followerYScale;
-    int32_t puScaleMin, puScaleMax;
-    int32_t puFallMin, puFallMax;
-    int32_t puDriftMin, puDriftMax;
-    int32_t puGapMin, puGapMax;
-    int32_t pauseColourA;
-    int32_t pauseColourB;
-    int32_t backgroundTile;
-    int32_t pauseFill;
-    int32_t panelTile;
 };
 
 extern ActiveLevel activeLevel;

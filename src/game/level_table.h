@@ -8,13 +8,9 @@ constexpr int kPowerUpKindCount = 12;
 // ObjectColour, in the order the level table and the sheet use.
 enum ObjectColour : int32_t { Green, Yellow, Orange, Red, Violet, Blue, Cyan };
 
-// One level's fixed definition: 88 signed 32-bit values in this order.
-struct LevelDef {
-    int32_t share[kColourCount];              // cumulative per mille; 0 = colour absent
-    int32_t powerUpShare[kPowerUpKindCount];  // cumulative per mille over PowerUpKind
-    int32_t minDestroy[kColourCount];         // < 1 = no minimum
-    int32_t maxDestroy[kColourCount];         // < 0 = unlimited, 0 = none
-    int32_t maxMiss[kColourCount];            // < 0 = unlimited, 0 = none
+// How a level plays, as far as the table gives it and the working copy keeps it: the motion
+// patterns, sizes and speeds of objects and power-ups, waves and formations, and the level's looks.
+struct LevelPlan {
     int32_t objectTypes[10];
     int32_t powerUpTypes[5];
     int32_t scaleMin, scaleMax;
@@ -38,6 +34,16 @@ struct LevelDef {
     int32_t backgroundTile;
     int32_t pauseFill;
     int32_t panelTile;
+};
+
+// One level's fixed definition: 88 signed 32-bit values in this order.
+struct LevelDef {
+    int32_t share[kColourCount];              // cumulative per mille; 0 = colour absent
+    int32_t powerUpShare[kPowerUpKindCount];  // cumulative per mille over PowerUpKind
+    int32_t minDestroy[kColourCount];         // < 1 = no minimum
+    int32_t maxDestroy[kColourCount];         // < 0 = unlimited, 0 = none
+    int32_t maxMiss[kColourCount];            // < 0 = unlimited, 0 = none
+    LevelPlan plan;
 };
 static_assert(sizeof(LevelDef) == 88 * 4);
 

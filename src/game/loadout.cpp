@@ -20,33 +20,10 @@ void resetLoadout() {
 }
 
 void takeSnapshot() {
-    LoadoutSnapshot& s = loadoutSnapshot;
-    s.level = loadout.level;
-    s.difficulty = difficulty;
-    s.score = loadout.score;
-    s.energy = loadout.energy;
-    s.lives = loadout.lives;
-    s.range = loadout.range;
-    s.rangeTarget = loadout.rangeTarget;
-    for (int w = 0; w < kWeaponCount; ++w) {
-        s.autofire[w] = loadout.autofire[w];
-        s.shotCount[w] = loadout.shotCount[w];
-    }
-    s.weapon = loadout.weapon;
+    loadoutSnapshot = {loadout, difficulty};
 }
 
 void restoreSnapshot() {
-    const LoadoutSnapshot& s = loadoutSnapshot;
-    loadout.level = s.level;
-    difficulty = s.difficulty;
-    loadout.score = s.score;
-    loadout.energy = s.energy;
-    loadout.lives = s.lives;
-    loadout.range = s.range;
-    loadout.rangeTarget = s.rangeTarget;
-    for (int w = 0; w < kWeaponCount; ++w) {
-        loadout.autofire[w] = s.autofire[w];
-        loadout.shotCount[w] = s.shotCount[w];
-    }
-    loadout.weapon = s.weapon;
+    loadout = loadoutSnapshot.loadout;
+    difficulty = loadoutSnapshot.difficulty;
 }

@@ -18,16 +18,8 @@ struct Loadout {
 
 // The loadout and the grade as they were when the current level was entered.
 struct LoadoutSnapshot {
-    int32_t level;
+    Loadout loadout;
     int32_t difficulty;
-    int32_t score;
-    int32_t energy;
-    int32_t lives;
-    int32_t range;
-    int32_t rangeTarget;
-    int32_t autofire[kWeaponCount];
-    int32_t shotCount[kWeaponCount];
-    int32_t weapon;
 };
 
 extern Loadout loadout;

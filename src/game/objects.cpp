@@ -44,13 +44,6 @@ int32_t valueIn(int32_t a, int32_t b) {
     return a + gameRand() % span;
 }
 
-void objectPathPosition(ObjectSlot& s) {
-    pathPosition(s);
-}
-void powerUpPathPosition(PowerUpSlot& s) {
-    pathPosition(s);
-}
-
 void moveObjects() {
     for (ObjectSlot& o : objects) {
         if (o.state == 0) continue;

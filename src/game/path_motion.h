@@ -3,13 +3,13 @@
 #include <cstdlib>
 
 #include "game/object_types.h"
+#include "game/play_state.h"
 
 // The motion that objects and power-ups share: a base point that falls and bounces between two
 // limits, and a closed path of keys around it.
 
 // Advances the time along the path: after keyTime x timeScale steps the next key is reached.
-template <typename Slot>
-void advancePathKey(Slot& s) {
+inline void advancePathKey(PathSlot& s) {
     const ObjectType& t = objectTypes[s.type];
     if (++s.tick >= t.keyTime[s.key] * s.timeScale) {
         s.tick = 0;
@@ -18,8 +18,7 @@ void advancePathKey(Slot& s) {
 }
 
 // Moves the base point; returns false once the whole path has gone below the field.
-template <typename Slot>
-bool driftAndFall(Slot& s) {
+inline bool driftAndFall(PathSlot& s) {
     s.x += s.xSpeed;
     if (s.x > s.xMax && s.xSpeed > 0) {
         s.x = 2 * s.xMax - s.x;
@@ -33,8 +32,7 @@ bool driftAndFall(Slot& s) {
 }
 
 // The sprite's edges this step: a straight line from the current key to the next.
-template <typename Slot>
-void pathPosition(Slot& s) {
+inline void pathPosition(PathSlot& s) {
     const ObjectType& t = objectTypes[s.type];
     const int32_t k = s.key;
     const int32_t k1 = (k + 1) % t.keyCount;

@@ -62,8 +62,9 @@ struct ShotSlot {
     int32_t speed;
 };
 
-// Free when state is 0. Power-ups use the same record with colour read as their kind.
-struct ObjectSlot {
+// What objects and power-ups share: the slot's state, the path it moves along (path_motion.h)
+// and the sprite's turn. Free when state is 0.
+struct PathSlot {
     int32_t state;  // 1 alive, 2..16 exploding (power-ups: 1 floating, 13.. bursting)
     int32_t type;
     int32_t key;
@@ -74,9 +75,12 @@ struct ObjectSlot {
     int32_t xSpeed;
     int32_t fallSpeed;
     int32_t spin;
-    int32_t colour;
     int32_t xScale, yScale;
     int32_t timeScale;
+};
+
+struct ObjectSlot : PathSlot {
+    int32_t colour;  // ObjectColour
 };
 
 // A shot power-up bursts: its state starts at kBurstStart and grows by kBurstGrowth a step, the
@@ -85,20 +89,8 @@ inline constexpr int32_t kBurstStart = 13;
 inline constexpr int32_t kBurstGrowth = 12;
 inline constexpr int32_t kBurstEnd = 319;
 
-struct PowerUpSlot {
-    int32_t state;
-    int32_t type;
-    int32_t key;
-    int32_t tick;
-    int32_t x, y;
-    int32_t drawX, drawY;
-    int32_t xMin, xMax;
-    int32_t xSpeed;
-    int32_t fallSpeed;
-    int32_t spin;
-    int32_t kind;
-    int32_t xScale, yScale;
-    int32_t timeScale;
+struct PowerUpSlot : PathSlot {
+    int32_t kind;  // PowerUpKind
 };
 
 // Free when kind is 0.

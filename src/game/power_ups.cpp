@@ -188,7 +188,7 @@ void startPowerUpIfDue() {
     if (gameRand() & 1) p.xSpeed = -p.xSpeed;
     if (t.mirrorX && (gameRand() & 1)) p.xScale = -p.xScale;
     if (t.mirrorY && (gameRand() & 1)) p.yScale = -p.yScale;
-    powerUpPathPosition(p);
+    pathPosition(p);
     play.nextPowerUp = play.frame + valueIn(a.puGapMin, a.puGapMax);
 }
 

@@ -72,8 +72,7 @@ int32_t sliceOf(const int32_t* shares, int count, int i) {
     return shares[i] - below;
 }
 
-template <typename Slot>
-void checkPath(Checker& c, const Slot& s, const char* what, int i) {
+void checkPath(Checker& c, const PathSlot& s, const char* what, int i) {
     if (!c.within(s.type, 0, kObjectTypeCount - 1, what, i)) return;
     const ObjectType& t = objectTypes[s.type];
     c.require(s.key >= 0 && s.key < t.keyCount, "%s[%d].key is %d of %d keys", what, i, s.key,
@@ -88,7 +87,7 @@ void checkPath(Checker& c, const Slot& s, const char* what, int i) {
               t.keyTime[s.key] * s.timeScale);
     c.within(s.fallSpeed, 1, 20, "fallSpeed", i);
     c.within(s.xSpeed, -5, 5, "xSpeed", i);
-    Slot copy = s;
+    PathSlot copy = s;
     pathPosition(copy);
     c.require(copy.drawX == s.drawX && copy.drawY == s.drawY,
               "%s[%d] drawn at (%d, %d), its path puts it at (%d, %d)", what, i, s.drawX, s.drawY,
@@ -228,8 +227,8 @@ void checkQuotas(Checker& c) {
 void checkLoadoutAndShip(Checker& c) {
     const Loadout& l = loadout;
     c.within(l.level, 0, kLevelCount - 1, "level");
-    c.require(l.level == loadoutSnapshot.level, "level %d, but the snapshot is of level %d",
-              l.level, loadoutSnapshot.level);
+    c.require(l.level == loadoutSnapshot.loadout.level, "level %d, but the snapshot is of level %d",
+              l.level, loadoutSnapshot.loadout.level);
     c.within(l.energy, 0, 9, "energy");
     c.within(l.lives, 0, 9, "lives");
     c.within(l.range, 64, 288, "range");

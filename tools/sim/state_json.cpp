@@ -242,22 +242,37 @@ void writeLayout(JsonOut& j) {
     j.endObject();
 }
 
-// Objects and power-ups share every field but one: what objects call colour is a power-up's kind.
-template <typename Slot>
-void motionFields(JsonOut& j, const Slot& s) {
-    field(j, "state", s.state);
-    field(j, "type", s.type);
-    field(j, "key", s.key);
-    field(j, "tick", s.tick);
-    field(j, "x", s.x);
-    field(j, "y", s.y);
-    field(j, "drawX", s.drawX);
-    field(j, "drawY", s.drawY);
-    field(j, "xMin", s.xMin);
-    field(j, "xMax", s.xMax);
-    field(j, "xSpeed", s.xSpeed);
-    field(j, "fallSpeed", s.fallSpeed);
-    field(j, "spin", s.spin);
+// Objects and power-ups share their slot and path; what the ball is differs: a colour, a kind.
+template <typename Slot, int N>
+void writePathSlots(JsonOut& j, const char* name, const Slot (&slots)[N], const char* ballName,
+                    int32_t Slot::*ball) {
+    j.key(name);
+    j.beginArray(false);
+    for (int i = 0; i < N; ++i) {
+        const Slot& s = slots[i];
+        if (s.state == 0) continue;
+        j.beginObject(true);
+        field(j, "slot", i);
+        field(j, "state", s.state);
+        field(j, "type", s.type);
+        field(j, "key", s.key);
+        field(j, "tick", s.tick);
+        field(j, "x", s.x);
+        field(j, "y", s.y);
+        field(j, "drawX", s.drawX);
+        field(j, "drawY", s.drawY);
+        field(j, "xMin", s.xMin);
+        field(j, "xMax", s.xMax);
+        field(j, "xSpeed", s.xSpeed);
+        field(j, "fallSpeed", s.fallSpeed);
+        field(j, "spin", s.spin);
+        field(j, ballName, s.*ball);
+        field(j, "xScale", s.xScale);
+        field(j, "yScale", s.yScale);
+        field(j, "timeScale", s.timeScale);
+        j.endObject();
+    }
+    j.endArray();
 }
 
 void writeSlots(JsonOut& j) {
@@ -280,37 +295,8 @@ void writeSlots(JsonOut& j) {
     }
     j.endArray();
 
-    j.key("objects");
-    j.beginArray(false);
-    for (int i = 0; i < kObjectSlots; ++i) {
-        const ObjectSlot& s = objects[i];
-        if (s.state == 0) continue;
-        j.beginObject(true);
-        field(j, "slot", i);
-        motionFields(j, s);
-        field(j, "colour", s.colour);
-        field(j, "xScale", s.xScale);
-        field(j, "yScale", s.yScale);
-        field(j, "timeScale", s.timeScale);
-        j.endObject();
-    }
-    j.endArray();
-
-    j.key("powerUps");
-    j.beginArray(false);
-    for (int i = 0; i < kPowerUpSlots; ++i) {
-        const PowerUpSlot& s = powerUps[i];
-        if (s.state == 0) continue;
-        j.beginObject(true);
-        field(j, "slot", i);
-        motionFields(j, s);
-        field(j, "kind", s.kind);
-        field(j, "xScale", s.xScale);
-        field(j, "yScale", s.yScale);
-        field(j, "timeScale", s.timeScale);
-        j.endObject();
-    }
-    j.endArray();
+    writePathSlots(j, "objects", objects, "colour", &ObjectSlot::colour);
+    writePathSlots(j, "powerUps", powerUps, "kind", &PowerUpSlot::kind);
 
     j.key("backTexts");
     j.beginArray(false);
