@@ -4,10 +4,12 @@
 
 #include "app/main_window.h"
 #include "platform/file_dialog_host.h"
+#include "platform/help_host.h"
 #include "platform/joystick_host.h"
 #include "platform/posix/directories.h"
 #include "platform/posix/timer_thread.h"
 #include "platform/qt/qt_file_dialog.h"
+#include "platform/qt/qt_help.h"
 #include "platform/qt/qt_window.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_joystick.h"
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
         icon.addFile(QString::fromStdString(data + "/tovrin-" + std::to_string(size) + ".png"));
     QApplication::setWindowIcon(icon);
 
+    helpHost = qtHelpHost(QString::fromStdString((data.empty() ? "." : data) + "/help"));
     timerHost = posixTimerHost;
     fileDialogHost = qtFileDialogHost;
     if (sdlJoystickInit()) {

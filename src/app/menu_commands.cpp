@@ -9,6 +9,7 @@
 #include "game/level_start.h"
 #include "game/loadout.h"
 #include "game/play_state.h"
+#include "platform/help_host.h"
 #include "platform/window_host.h"
 #include "res/menu_table.h"
 
@@ -113,8 +114,17 @@ void onCommand(int32_t id) {
         case kCmdAbout:
             showInfoDialog();
             break;
+        case kCmdHelpContents:
+            if (helpHost.contents) helpHost.contents();
+            break;
+        case kCmdHelpOnHelp:
+            if (helpHost.helpOnHelp) helpHost.helpOnHelp();
+            break;
+        case kCmdHelpPowerUps:
+            if (helpHost.keyword) helpHost.keyword("Power-Ups");
+            break;
         default:
-            // Saving, the high-score list, sound, music, help and cheats get their dialogs with
+            // Saving, the high-score list, sound, music and cheats get their dialogs with
             // their rooms; until then they only pause, like every command.
             break;
     }

@@ -3,6 +3,7 @@
 #include "config/settings.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/game_dialogs.h"
+#include "platform/help_host.h"
 #include "res/dialog_ids.h"
 
 namespace {
@@ -101,8 +102,9 @@ void speedProc(DialogHost& host, DialogEvent event, int32_t id) {
                 settings.shadows = saved.shadows;
                 settings.backText = saved.backText;
                 host.endDialog(0);
+            } else if (id == kIdHelp && helpHost.keyword) {
+                helpHost.keyword("Geschwindigkeit");  // the dialog stays open
             }
-            // kIdHelp: the help viewer comes later; until then the button leaves the dialog open.
             break;
     }
 }

@@ -1,0 +1,156 @@
+// The help viewer on the offscreen platform: each topic opens in the one window, the buttons
+// browse, a missing help says so, and a modal dialog's help stays usable.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
+#include <filesystem>
+
+#include "platform/help_host.h"
+#include "platform/qt/qt_help.h"
+
+namespace {
+
+const QString kHelp = QStringLiteral(TOVRIN_DATA_DIR "/help");
+
+QTextBrowser* browser() {
+    return qtHelpWindow() ? qtHelpWindow()->findChild<QTextBrowser*>() : nullptr;
+}
+
+QString shownPage() {
+    return browser() ? browser()->source().fileName() : QString();
+}
+
+QPushButton* button(const QString& text) {
+    for (QPushButton* b : qtHelpWindow()->findChildren<QPushButton*>())
+        if (b->text() == text) return b;
+    return nullptr;
+}
+
+class QtHelp : public ::testing::Test {
+protected:
+    void SetUp() override { helpHost = qtHelpHost(kHelp); }
+    void TearDown() override {
+        if (qtHelpWindow()) qtHelpWindow()->close();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(QtHelp, EachTopicOpensItsPageInOneWindow) {
+    helpHost.contents();
+    QWidget* window = qtHelpWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(shownPage(), "index.html");
+    EXPECT_FALSE(browser()->toPlainText().isEmpty());
+
+    helpHost.helpOnHelp();
+    EXPECT_EQ(shownPage(), "hilfe.html");
+    const struct {
+        const char* keyword;
+        const char* page;
+    } topics[] = {{"Power-Ups", "powerups.html"},
+                  {"Geschwindigkeit", "geschwindigkeit.html"},
+                  {"Soundeffekte", "soundeffekte.html"},
+                  {"Musik", "musik.html"},
+                  {"Schummeltricks", "schummeltricks.html"},
+                  {"power-ups", "powerups.html"}};
+    for (const auto& t : topics) {
+        SCOPED_TRACE(t.keyword);
+        window->close();
+        helpHost.keyword(t.keyword);
+        EXPECT_EQ(qtHelpWindow(), window) << "a second window";
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(shownPage(), t.page);
+    }
+}
+
+TEST_F(QtHelp, BackForwardAndContentsBrowse) {
+    helpHost.contents();
+    QPushButton* back = button("&Zurück");
+    QPushButton* forward = button("&Vorwärts");
+    ASSERT_TRUE(back && forward && button("&Inhalt"));
+    browser()->clearHistory();  // the window keeps its history from the tests before
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+    browser()->setSource(QUrl("waffen.html"));
+    EXPECT_EQ(shownPage(), "waffen.html");
+    ASSERT_TRUE(back->isEnabled());
+    back->click();
+    EXPECT_EQ(shownPage(), "index.html");
+    ASSERT_TRUE(forward->isEnabled());
+    forward->click();
+    EXPECT_EQ(shownPage(), "waffen.html");
+    button("&Inhalt")->click();
+    EXPECT_EQ(shownPage(), "index.html");
+}
+
+TEST_F(QtHelp, UnknownKeywordSaysSoAndLinksTheContents) {
+    helpHost.keyword("Gibt es nicht");
+    EXPECT_TRUE(browser()->toPlainText().contains("Gibt es nicht"));
+    EXPECT_TRUE(browser()->toPlainText().contains("keine Hilfeseite"));
+    browser()->setSource(QUrl("index.html"));
+    EXPECT_EQ(shownPage(), "index.html");
+}
+
+TEST_F(QtHelp, MissingHelpFolderIsReportedInGerman) {
+    const std::filesystem::path empty = std::filesystem::path(TOVRIN_TEST_TMP) / "no-help-here";
+    std::filesystem::remove_all(empty);
+    helpHost = qtHelpHost(QString::fromStdString(empty.string()));
+    for (auto open : {+[] { helpHost.contents(); }, +[] { helpHost.helpOnHelp(); },
+                      +[] { helpHost.keyword("Musik"); }}) {
+        open();
+        ASSERT_NE(browser(), nullptr);
+        EXPECT_TRUE(browser()->toPlainText().contains("nicht installiert"));
+        EXPECT_TRUE(browser()->toPlainText().contains("no-help-here"));
+    }
+    helpHost = qtHelpHost(kHelp);
+    helpHost.contents();
+    EXPECT_EQ(shownPage(), "index.html");
+}
+
+// A modal dialog blocks the program's other windows; its "Hilfe" must not open a help that
+// cannot be used until the dialog closes.
+class BlockWatch : public QObject {
+public:
+    bool blocked = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::WindowBlocked) blocked = true;
+        if (e->type() == QEvent::WindowUnblocked) blocked = false;
+        return false;
+    }
+};
+
+TEST_F(QtHelp, HelpFromAModalDialogIsNotBlockedByIt) {
+    helpHost.contents();
+    BlockWatch watch;
+    qtHelpWindow()->installEventFilter(&watch);
+    QDialog dialog;
+    dialog.setModal(true);
+    bool blockedWhileOpen = false, blockedAfterHelp = true;
+    QTimer::singleShot(0, &dialog, [&] {
+        blockedWhileOpen = watch.blocked;
+        helpHost.keyword("Geschwindigkeit");
+        QApplication::processEvents();
+        blockedAfterHelp = watch.blocked;
+        dialog.accept();
+    });
+    dialog.exec();
+    qtHelpWindow()->removeEventFilter(&watch);
+    EXPECT_TRUE(blockedWhileOpen) << "the dialog did not block: the test shows nothing";
+    EXPECT_FALSE(blockedAfterHelp);
+    EXPECT_EQ(shownPage(), "geschwindigkeit.html");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
