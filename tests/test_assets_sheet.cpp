@@ -296,11 +296,13 @@ TEST_F(GeneratedSheet, TheGeneratorWritesTheSameFilesEveryTime) {
     command += "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     int compared = 0;
-    for (const fs::directory_entry& e : fs::directory_iterator(again)) {
-        const fs::path first = fs::path(TOVRIN_DATA_DIR) / e.path().filename();
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(again)) {
+        if (!e.is_regular_file()) continue;
+        const fs::path name = fs::relative(e.path(), again);
+        const fs::path first = fs::path(TOVRIN_DATA_DIR) / name;
         ASSERT_TRUE(fs::exists(first)) << first;
         EXPECT_TRUE(readFile(first.string()) == readFile(e.path().string()))
-            << e.path().filename() << " differs between two runs";
+            << name << " differs between two runs";
         ++compared;
     }
     EXPECT_TRUE(fs::exists(again / "TVGfx.dat"));

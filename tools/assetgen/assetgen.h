@@ -7,3 +7,5 @@ bool writeGraphicsSheet(const std::string& dataDir);  // TVGfx.dat and sheet-pre
 bool writeSoundEffects(const std::string& dataDir);   // TVSnd1.dat .. TVSnd7.dat
 bool writeMusic(const std::string& dataDir);          // tovrin.mid
 bool writeIcon(const std::string& dataDir);           // tovrin-16.png .. tovrin-256.png
+// After the sheet: help/powerup-0.png .. powerup-11.png and help/ball-0.png .. ball-6.png.
+bool writeHelpPictures(const std::string& dataDir);

@@ -1,4 +1,5 @@
-// Writes the game's data files: graphics sheet, sound effects, music and icon.
+// Writes the game's data files: graphics sheet, the help's pictures, sound effects, music and
+// icon.
 #include <cstdio>
 #include <string>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     bool ok = writeGraphicsSheet(dir);
+    ok = ok && writeHelpPictures(dir);
     ok = writeSoundEffects(dir) && ok;
     ok = writeMusic(dir) && ok;
     ok = writeIcon(dir) && ok;
