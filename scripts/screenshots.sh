@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the game on a virtual screen, plays through the title screen, the new-game dialog, the
-# intro, a busy field, the pause, a lost level, the speed dialog and an open menu, and saves a
-# PNG of each into OUT (default build/screenshots). Needs the packages of scripts/deps.sh.
+# intro, a busy field, the pause, a lost level, the speed dialog, an open menu and two help
+# pages, and saves a PNG of each into OUT (default build/screenshots). Needs the packages of
+# scripts/deps.sh.
 #
 #   scripts/screenshots.sh [--no-build] [OUT]
 set -euo pipefail
@@ -108,8 +109,21 @@ shot 10-menu-open
 xdotool key g
 wait_window 'Geschwindigkeit' 5
 shot_window 'Geschwindigkeit' 11-speed
+# The dialog's help, then the power-ups from the help menu, each in the one help window.
+xdotool key alt+h
+wait_window 'Hilfe$' 5
+shot_window 'Hilfe$' 12-help-speed
 xdotool key Escape
 sleep 0.5
+xdotool search --onlyvisible --name 'Geschwindigkeit' windowfocus 2>/dev/null || true
+xdotool key Escape
+sleep 0.5
+xdotool key alt+h p
+wait_window 'Hilfe$' 5
+shot_window 'Hilfe$' 13-help-power-ups
+xdotool key Escape
+sleep 0.5
+xdotool windowfocus "$wid" 2>/dev/null || true
 xdotool key alt+s e
 for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 game=
