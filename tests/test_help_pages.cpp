@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,10 +25,16 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
-std::vector<std::string> allMatches(const std::string& text, const std::regex& re, int group = 1) {
+// The values after each `prefix` up to the next quote: attributes, keyword calls.
+std::vector<std::string> valuesAfter(const std::string& text, const std::string& prefix) {
     std::vector<std::string> out;
-    for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it)
-        out.push_back((*it)[group].str());
+    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
+        at += prefix.size();
+        const size_t end = text.find('"', at);
+        if (end == std::string::npos) break;
+        out.push_back(text.substr(at, end - at));
+        at = end;
+    }
     return out;
 }
 
@@ -55,19 +60,16 @@ struct Page {
 };
 
 std::map<std::string, Page> loadPages() {
-    static const std::regex href("href=\"([^\"]*)\"", std::regex::icase);
-    static const std::regex src("src=\"([^\"]*)\"", std::regex::icase);
-    static const std::regex anchor("(?:name|id)=\"([^\"]*)\"", std::regex::icase);
-    static const std::regex meta("<meta name=\"keywords\" content=\"([^\"]*)\"", std::regex::icase);
     std::map<std::string, Page> pages;
     for (const fs::directory_entry& e : fs::directory_iterator(kHelp)) {
         if (e.path().extension() != ".html") continue;
         Page p;
         p.text = readFile(e.path());
-        p.links = allMatches(p.text, href);
-        p.pictures = allMatches(p.text, src);
-        p.anchors = allMatches(p.text, anchor);
-        for (const std::string& list : allMatches(p.text, meta)) {
+        p.links = valuesAfter(p.text, "href=\"");
+        p.pictures = valuesAfter(p.text, "src=\"");
+        p.anchors = valuesAfter(p.text, "name=\"");
+        for (const std::string& id : valuesAfter(p.text, " id=\"")) p.anchors.push_back(id);
+        for (const std::string& list : valuesAfter(p.text, "<meta name=\"keywords\" content=\"")) {
             std::stringstream s(list);
             for (std::string k; std::getline(s, k, ',');) {
                 k.erase(0, k.find_first_not_of(' '));
@@ -85,11 +87,10 @@ std::map<std::string, Page> loadPages() {
 std::set<std::string> keywordsAskedFor() {
     std::set<std::string> asked = {"Power-Ups", "Geschwindigkeit", "Soundeffekte", "Musik",
                                    "Schummeltricks"};
-    static const std::regex call("keyword\\(\"([^\"]+)\"\\)");
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(kSource / "src")) {
         const fs::path& p = e.path();
         if (p.extension() != ".cpp" && p.extension() != ".h") continue;
-        for (const std::string& k : allMatches(readFile(p), call)) asked.insert(k);
+        for (const std::string& k : valuesAfter(readFile(p), "keyword(\"")) asked.insert(k);
     }
     return asked;
 }
