@@ -109,7 +109,7 @@ TEST_F(HelpPages, EveryPageOfTheSourcesIsInstalled) {
     for (const fs::directory_entry& e : fs::directory_iterator(kSource / "src/res/help")) {
         const fs::path installed = kHelp / e.path().filename();
         ASSERT_TRUE(fs::is_regular_file(installed)) << installed;
-        EXPECT_EQ(readFile(installed), readFile(e.path())) << installed << " is out of date";
+        EXPECT_TRUE(readFile(installed) == readFile(e.path())) << installed << " is out of date";
     }
 }
 
