@@ -2,6 +2,7 @@
 // browse, a missing help says so, and a modal dialog's help stays usable.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -9,6 +10,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
+
 #include <filesystem>
 
 #include "platform/help_host.h"
@@ -112,6 +114,22 @@ TEST_F(QtHelp, MissingHelpFolderIsReportedInGerman) {
     helpHost = qtHelpHost(kHelp);
     helpHost.contents();
     EXPECT_EQ(shownPage(), "index.html");
+}
+
+TEST_F(QtHelp, APageThatIsNoRegularFileIsRefusedNotWaitedFor) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(TOVRIN_TEST_TMP) / "help-with-fifo";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(TOVRIN_DATA_DIR) / "help" / "index.html", dir / "index.html");
+    ASSERT_EQ(mkfifo((dir / "waffen.html").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir / "ball-0.png").c_str(), 0600), 0);
+    helpHost = qtHelpHost(QString::fromStdString(dir.string()));
+    helpHost.contents();
+    EXPECT_EQ(shownPage(), "index.html");
+    browser()->setSource(QUrl("waffen.html"));  // would block on reading the FIFO
+    helpHost = qtHelpHost(kHelp);
+    fs::remove_all(dir);
 }
 
 // A modal dialog blocks the program's other windows; its "Hilfe" must not open a help that

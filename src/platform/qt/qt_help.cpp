@@ -12,6 +12,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -21,6 +22,23 @@ constexpr const char* kContentsPage = "index.html";
 constexpr const char* kHelpOnHelpPage = "hilfe.html";
 
 QString helpFolder;
+
+// Pages and pictures are read only when they are regular files: a FIFO in the help folder
+// must not hang the game.
+class HelpBrowser final : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        QUrl url = name;
+        if (url.isRelative()) {
+            url = source().isValid() ? source().resolved(name)
+                                     : QUrl::fromLocalFile(QDir(helpFolder).filePath(name.path()));
+        }
+        if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isFile()) return {};
+        return QTextBrowser::loadResource(type, name);
+    }
+};
 
 class HelpWindow final : public QWidget {
 public:
@@ -33,7 +51,7 @@ public:
         back_ = new QPushButton(QStringLiteral("&Zurück"), this);
         forward_ = new QPushButton(QStringLiteral("&Vorwärts"), this);
         auto* closeButton = new QPushButton(QStringLiteral("&Schließen"), this);
-        browser_ = new QTextBrowser(this);
+        browser_ = new HelpBrowser(this);
         browser_->setOpenExternalLinks(false);
         browser_->setOpenLinks(true);
         browser_->setSearchPaths({helpFolder});
