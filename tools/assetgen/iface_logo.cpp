@@ -113,10 +113,10 @@ void drawEmblem() {
                      const float ny = (y + 0.5f - kPlanetR) / kPlanetR;
                      const float nz = std::sqrt(std::max(0.0f, 1.0f - nx * nx - ny * ny));
                      const float l = std::max(0.0f, -0.6f * nx - 0.58f * ny + 0.55f * nz);
-                     const float spec = std::pow(l, 18.0f);
+                     const float specular = std::pow(l, 18.0f);
                      const float cloud =
                          static_cast<float>(tileFbm(x * 1.5, y * 3.0, 8, 12, 12, 3, 613u));
-                     float s = 2.0f + 17.0f * l + 4.0f * spec + 3.0f * (cloud - 0.5f);
+                     float s = 2.0f + 17.0f * l + 4.0f * specular + 3.0f * (cloud - 0.5f);
                      return pal::ramp(pal::kBlue, clampInt(static_cast<int>(s), 0, 23));
                  });
     // The gold ring, tilted; its back half hides behind the planet.

@@ -141,16 +141,16 @@ bool castRay(double sx, double sy, const ShipPose& pose, RayHit& hit) {
 double shadeHit(const RayHit& h, const ShipPose& pose) {
     const Vec3 n = h.normal;
     const double diffuse = clamp01(0.8 * dot(n, lightDirection()) + 0.25);
-    const double spec = std::pow(std::fmax(0.0, dot(n, halfDirection())), 28);
+    const double specular = std::pow(std::fmax(0.0, dot(n, halfDirection())), 28);
     switch (h.part) {
         case ShipPart::Hull:
-            return 4 + 21 * diffuse + 9 * spec;
+            return 4 + 21 * diffuse + 9 * specular;
         case ShipPart::Engine:
-            return 2.5 + 15 * diffuse + 7 * spec;
+            return 2.5 + 15 * diffuse + 7 * specular;
         case ShipPart::Nozzle:
             return 1 + 4 * diffuse;
         case ShipPart::Trim:
-            return 3 + 16 * diffuse + 8 * spec;
+            return 3 + 16 * diffuse + 8 * specular;
         case ShipPart::Canopy: {
             const double glint = std::pow(std::fmax(0.0, dot(n, halfDirection())), 60);
             return 5 + 11 * diffuse + 14 * glint;
