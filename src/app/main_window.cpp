@@ -98,6 +98,7 @@ void onCreate() {
     // The high-score list loads here once its room exists.
     loadSettings();
     if (settings.soundEffects != 0) loadEffects(dataDirectory());
+    probeDefaultMidi(dataDirectory());
     syncPlayScreenView();
     seedRandom(static_cast<uint32_t>(std::time(nullptr)));
     std::vector<uint8_t> sheet;

@@ -1,6 +1,7 @@
 #include "app/menu_commands.h"
 
 #include "app/main_window.h"
+#include "audio/music_player.h"
 #include "clock/frame_clock.h"
 #include "config/settings.h"
 #include "dialogs/dialog_common.h"
@@ -30,7 +31,8 @@ void newGame() {
         stopGame();
         repaintNow();
     }
-    // The music's first track and the saved game's name are reset here once those rooms exist.
+    musicPlayer.currentTrack = settings.startTrack;
+    // The saved game's name is reset here once that room exists.
     showDifficultyDialog();
     resetLoadout();
     if (startLevel(loadout.level) == LevelStartResult::Started) {
@@ -48,6 +50,7 @@ void loadGame() {
         stopGame();
         repaintNow();
     }
+    musicPlayer.currentTrack = settings.startTrack;
 }
 
 void restartLevel() {

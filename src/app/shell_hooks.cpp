@@ -34,6 +34,8 @@ void installShellHooks() {
     gameShell.drawLevelStrip = DrawLevelStrip;
     gameShell.drawColourTable = DrawColourTable;
     gameShell.playEffect = playEffect;
+    gameShell.openLevelMusic = prepareForLevel;
+    gameShell.pauseMusicForNextLevel = pauseMusicForNextLevel;
     gameShell.resumeMusic = resumeMusic;
     gameShell.closeMusic = closeMusic;
     gameShell.enableGameMenuItems = enableGameMenuItems;

@@ -34,6 +34,8 @@ void loadSettings() {
     settings.soundEffWhen = readInt("SoundEffWhen", kDefaults.soundEffWhen);
     settings.startTrack = readInt("StartTrack", kDefaults.startTrack);
     settings.endTrack = readInt("EndTrack", kDefaults.endTrack);
+    getPrivateProfileString(kSettingsSection, "CdDevice", kDefaults.cdDevice, settings.cdDevice,
+                            sizeof settings.cdDevice, kSettingsFile);
 
     // Hand-edited files are taken as they are, except where a value would break arithmetic: the
     // speed dialog divides by both and the frame statistic multiplies gameSpeedUT by 50, so 0 would
@@ -59,6 +61,9 @@ void saveSettings() {
     char midiFile[kMidiFileSize];
     std::memcpy(midiFile, settings.midiFile, sizeof midiFile);
     midiFile[kMidiFileSize - 1] = '\0';
+    char cdDevice[kCdDeviceSize];
+    std::memcpy(cdDevice, settings.cdDevice, sizeof cdDevice);
+    cdDevice[kCdDeviceSize - 1] = '\0';
     const ProfileWrite writes[] = {
         {"GameSpeed", number(settings.gameSpeed)},
         {"GameSpeedUT", number(settings.gameSpeedUT)},
@@ -74,6 +79,9 @@ void saveSettings() {
         {"MidiFile", midiFile},
         {"StartTrack", number(settings.startTrack)},
         {"EndTrack", number(settings.endTrack)},
+        {"CdDevice", cdDevice},
     };
-    writePrivateProfileSection(kSettingsSection, writes, std::size(writes), kSettingsFile);
+    // The drive key is optional: a file without it keeps none.
+    const std::size_t count = std::size(writes) - (cdDevice[0] == '\0' ? 1 : 0);
+    writePrivateProfileSection(kSettingsSection, writes, count, kSettingsFile);
 }

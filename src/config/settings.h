@@ -4,6 +4,7 @@
 constexpr const char* kSettingsFile = "Quenmar.ini";
 constexpr const char* kSettingsSection = "Tovrin";
 constexpr int32_t kMidiFileSize = 1024;  // with the terminator
+constexpr int32_t kCdDeviceSize = 1024;
 
 // The options kept in the initialisation file, one field per key.
 struct Settings {
@@ -21,6 +22,9 @@ struct Settings {
     int32_t soundEffWhen = 1;
     int32_t startTrack = 1;
     int32_t endTrack = 25;
+    // The CD drive or disc image (.cue, .nrg, .toc) for CD music; empty for the default drive.
+    // Written only when set.
+    char cdDevice[kCdDeviceSize] = "";
 };
 
 extern Settings settings;

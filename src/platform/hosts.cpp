@@ -1,6 +1,7 @@
 #include "platform/file_dialog_host.h"
 #include "platform/help_host.h"
 #include "platform/joystick_host.h"
+#include "platform/media_host.h"
 #include "platform/timer_host.h"
 #include "platform/wave_host.h"
 #include "platform/window_host.h"
@@ -11,4 +12,5 @@ TimerHost timerHost{};
 JoystickHost joystickHost{};
 HelpHost helpHost{};
 WaveHost waveHost{};
+MediaHost mediaHost{};
 FileDialogHost fileDialogHost{};
