@@ -82,7 +82,7 @@ shot_window 'Neues Spiel' 04-new-game
 xdotool key Return
 sleep 1.5
 shot 05-intro
-# The game reads keys as held state: a tap must outlast a frame to be seen.
+# The game reads keys as held state; a tap shorter than a frame still counts once.
 xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
 fire() { # seconds: taps Space, as a player does with a weapon without autofire
   local i
