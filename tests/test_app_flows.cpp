@@ -11,6 +11,7 @@
 #include "clock/frame_clock.h"
 #include "config/settings.h"
 #include "dialogs/game_dialogs.h"
+#include "fixtures/app_flow.h"
 #include "game/controls.h"
 #include "game/level_start.h"
 #include "game/loadout.h"
@@ -25,80 +26,7 @@
 #include "res/dialog_ids.h"
 #include "res/menu_table.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-class AppFlow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::path(TOVRIN_TEST_TMP) /
-              ("flows-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        setProfileDirectory(dir.string());
-        setDataDirectory(TOVRIN_DATA_DIR);
-        useHeadlessWindow();
-        useHeadlessTimer();
-        resetHeadlessDialogs();
-        resetGameClock();
-        gameRunning = 0;
-        settings = Settings{};
-        difficulty = 2;
-    }
-    void TearDown() override {
-        if (!headlessWindow.destroyed && created) {
-            // Leave no game behind for the next test.
-            headlessWindow.messageBoxAnswers.push_back(IDYES);
-            mainWindowProc(WM_CLOSE, 0, 0);
-        }
-        EXPECT_TRUE(headlessDialogs.failures.empty())
-            << (headlessDialogs.failures.empty() ? "" : headlessDialogs.failures.front());
-    }
-
-    void writeSettings(const std::string& text) { std::ofstream(dir / "Quenmar.ini") << text; }
-
-    // The entry's sequence: create, first size and move, shown, quick help, loop started.
-    void startProgram() {
-        beforeWindowCreated();
-        mainWindowProc(WM_CREATE, 0, 0);
-        mainWindowProc(WM_SIZE, SIZE_RESTORED, makeLParam(542, 388));
-        mainWindowProc(WM_MOVE, 0, makeLParam(100, 100));
-        headlessWindow.invalid = true;
-        headlessWindow.erase = true;
-        windowHost.updateWindow();
-        afterWindowShown();
-        created = true;
-    }
-
-    // One frame period: the ticks that post the frame message, then the message delivered.
-    void frames(int32_t n) {
-        for (int32_t i = 0; i < n; ++i) {
-            headlessTimerTick(settings.gameSpeedUT);
-            pumpHeadlessMessages();
-        }
-    }
-
-    void newGame(int32_t difficultyButton = difficulty_dialog::kMedium) {
-        queueHeadlessDialog("SCHWIERIGKEIT", {clickItem(difficultyButton), clickItem(kIdOk)});
-        mainWindowProc(WM_COMMAND, kCmdNewGame, 0);
-    }
-
-    // The level ends in the next step as the rules would end it.
-    void loseLevel(LossKind kind, int32_t colour) {
-        play.levelOver = 1;
-        play.levelLost = 1;
-        play.lossReason = {kind, colour};
-    }
-
-    uint32_t pixel(int32_t x, int32_t y) const {
-        return windowDC.pixels[static_cast<std::size_t>(y) * windowDC.width + x];
-    }
-
-    fs::path dir;
-    bool created = false;
-};
 
 TEST_F(AppFlow, FirstStartShowsQuickHelpAndTheTitleScreen) {
     queueHeadlessDialog("KURZANLEITUNG", {clickItem(kIdOk)});

@@ -13,6 +13,7 @@
 #include "platform/help_host.h"
 #include "platform/window_host.h"
 #include "res/menu_table.h"
+#include "store/saved_game.h"
 
 namespace {
 
@@ -25,16 +26,19 @@ void repaintNow() {
     windowHost.updateWindow();
 }
 
-void newGame() {
+// New and loaded games: false when the player keeps the running level. Otherwise the title
+// screen is painted before any dialog opens, and the music begins again at its first track.
+bool abandonRunningLevel() {
     if (gameRunning) {
-        if (!askYesNo("Wollen Sie diesen Level abbrechen?")) return;
+        if (!askYesNo("Wollen Sie diesen Level abbrechen?")) return false;
         stopGame();
         repaintNow();
     }
     musicPlayer.currentTrack = settings.startTrack;
-    // The saved game's name is reset here once that room exists.
-    showDifficultyDialog();
-    resetLoadout();
+    return true;
+}
+
+void startChosenLevel() {
     if (startLevel(loadout.level) == LevelStartResult::Started) {
         setPause(true, false);
         repaintNow();
@@ -42,15 +46,23 @@ void newGame() {
     }
 }
 
+void newGame() {
+    if (!abandonRunningLevel()) return;
+    clearSaveName();
+    showDifficultyDialog();
+    resetLoadout();
+    startChosenLevel();
+}
+
 void loadGame() {
-    // Choosing and reading a saved game comes with the saved-games room; until then the command
-    // only asks before abandoning a running level, as it will then.
-    if (gameRunning) {
-        if (!askYesNo("Wollen Sie diesen Level abbrechen?")) return;
-        stopGame();
-        repaintNow();
-    }
-    musicPlayer.currentTrack = settings.startTrack;
+    if (!abandonRunningLevel()) return;
+    if (!chooseLoadFile() || !loadGameFile()) return;
+    restoreSnapshot();
+    startChosenLevel();
+}
+
+void saveGame() {
+    if (gameRunning && chooseSaveFile()) saveGameFile();
 }
 
 void restartLevel() {
@@ -91,6 +103,9 @@ void onCommand(int32_t id) {
         case kCmdLoadGame:
             loadGame();
             break;
+        case kCmdSaveGame:
+            saveGame();
+            break;
         case kCmdRestartLevel:
             restartLevel();
             break;
@@ -127,8 +142,8 @@ void onCommand(int32_t id) {
             if (helpHost.keyword) helpHost.keyword("Power-Ups");
             break;
         default:
-            // Saving, the high-score list, sound, music and cheats get their dialogs with
-            // their rooms; until then they only pause, like every command.
+            // The high-score list, sound, music and cheats get their dialogs with their rooms;
+            // until then they only pause, like every command.
             break;
     }
 }
