@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <set>
 #include <string>
@@ -913,3 +916,128 @@ INSTANTIATE_TEST_SUITE_P(Moves, SimPngShip,
                          testing::Values(ShipCase{"0 escape down\n", 1},
                                          ShipCase{"0 escape down\n1 left down\n", 4},
                                          ShipCase{"0 escape down\n1 up down\n1 right down\n", 6}));
+
+// ---- Hostile files --------------------------------------------------------------------------
+
+// A FIFO that blocked the simulator would hang the test instead of failing it.
+class SimHostileFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        ::alarm(120);
+        dir = tmpPath("dir");
+        std::filesystem::remove_all(dir, ignored);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        ::alarm(0);
+        std::filesystem::remove_all(dir, ignored);
+    }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::error_code ignored;
+    std::string dir;
+};
+
+TEST_F(SimHostileFiles, KeyScriptsThatAreNoFilesOrTooLargeAreRefused) {
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = dir + "/huge";
+    writeText(huge, "0 left down\n");
+    std::filesystem::resize_file(huge, (std::size_t{64} << 20) + 1);  // sparse: costs no disk
+    const struct {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {"/dev/zero", "not a regular file"}, {"/dev/null", "not a regular file"},
+        {fifo, "not a regular file"},        {dir, "Is a directory"},
+        {huge, "larger than 64 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        RunResult r = runSim({"--sheet", kMissingSheet, "--input", c.path, "--steps", "5"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.path), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(SimHostileFiles, AGraphicsFileThatIsNoFileIsWarnedAboutAndTheRunGoesOn) {
+    const std::string fifo = dir + "/TVGfx.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& sheet : {fifo, std::string("/dev/zero"), dir}) {
+        SCOPED_TRACE(sheet);
+        RunResult r = runSim({"--sheet", sheet, "--steps", "3", "--dump", "-"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find("cannot use graphics file"), std::string::npos) << r.err;
+        EXPECT_FALSE(r.out.empty());
+    }
+}
+
+// Outputs go to a temporary file beside the target and are renamed into place: a failed write
+// leaves whatever was at the target exactly as it was and no file of ours behind.
+TEST_F(SimHostileFiles, OutputsReplaceOnlyRegularFilesAndLeaveNothingBehindOnFailure) {
+    namespace fs = std::filesystem;
+    const bool root = ::geteuid() == 0;
+    struct Target {
+        const char* name;
+        bool written;
+    };
+    std::vector<Target> targets = {
+        {"new.out", true}, {"old.out", true}, {"link.out", true},
+        {"folder", false}, {"fifo", false},   {"to-null", false},
+    };
+    if (!root) targets.push_back({"readonly.out", false});  // root may write anything
+    if (root) targets.push_back({"device", false});
+    for (const char* option : {"--png", "--dump", "--outcome"}) {
+        for (const Target& t : targets) {
+            SCOPED_TRACE(std::string(option) + " " + t.name);
+            fs::remove_all(dir, ignored);
+            fs::create_directories(dir);
+            writeText(dir + "/old.out", "old");
+            fs::permissions(dir + "/old.out",
+                            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+            writeText(dir + "/real.out", "real");
+            fs::create_symlink("real.out", dir + "/link.out");
+            fs::create_directory(dir + "/folder");
+            ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+            fs::create_symlink("/dev/null", dir + "/to-null");
+            writeText(dir + "/readonly.out", "old");
+            fs::permissions(dir + "/readonly.out", fs::perms::owner_read);
+            // A copy of /dev/full: a failed write must never remove a device node.
+            if (root) {
+                ASSERT_EQ(::mknod((dir + "/device").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+            }
+            const std::vector<std::string> before = entries();
+
+            const std::string target = dir + "/" + t.name;
+            RunResult r = runSim({"--sheet", kMissingSheet, "--steps", "2", option, target});
+            EXPECT_EQ(r.status, t.written ? 0 : 1) << r.err;
+            std::vector<std::string> expected = before;
+            if (t.name == std::string("new.out")) expected.push_back("new.out");
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(entries(), expected);  // and no temporary file
+            if (t.written) {
+                const std::string shown =
+                    t.name == std::string("link.out") ? dir + "/real.out" : target;
+                EXPECT_GT(readText(shown).size(), 5u);
+            } else {
+                EXPECT_NE(r.err.find("cannot write the"), std::string::npos) << r.err;
+            }
+            EXPECT_EQ(readText(dir + "/readonly.out"), "old");
+            EXPECT_EQ(fs::status(dir + "/old.out").permissions(),
+                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+            EXPECT_TRUE(fs::is_symlink(dir + "/link.out"));
+            EXPECT_EQ(fs::status(dir + "/fifo").type(), fs::file_type::fifo);
+            if (root) {
+                EXPECT_EQ(fs::status(dir + "/device").type(), fs::file_type::character);
+            }
+        }
+    }
+}

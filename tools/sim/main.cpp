@@ -21,6 +21,7 @@
 #include "gfx/graphics_sheet.h"
 #include "gfx/play_screen.h"
 #include "gfx/screen_layout.h"
+#include "platform/file_replace.h"
 #include "platform/regular_file.h"
 #include "res/window_size.h"
 #include "sim/autopilot.h"
@@ -296,13 +297,12 @@ std::string outcomeLine(const Outcome& out) {
     return line + "\n";
 }
 
+// A file goes to a temporary file beside the target and is renamed into place: a failed write
+// leaves whatever is at the target as it was (a read-only file, a directory, a device node) and
+// removes nothing but its own temporary file.
 bool writeBytes(const std::string& path, const void* data, size_t size) {
     if (path == "-") return std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
+    return replaceFile(path.c_str(), data, size);
 }
 
 // The visible field: buffer lines fieldTop .. fieldTop + visibleHeight - 1, through the palette.
@@ -417,7 +417,6 @@ int main(int argc, char** argv) {
         if (stepsRun == 0) DrawPlayScreen();
         std::vector<uint8_t> png = encodeField();
         if (png.empty() || !writeBytes(o.png, png.data(), png.size())) {
-            if (o.png != "-") std::remove(o.png.c_str());
             printMessage("cannot write the picture to '" + o.png + "'");
             return kExitOutputFailed;
         }
