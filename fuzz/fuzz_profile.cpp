@@ -1,5 +1,6 @@
 // Any bytes in an initialisation file must read without harm, and a write must change only the
-// key written: afterwards that key reads back as written and every other key reads as before.
+// keys written: afterwards they read back as written and every other key reads as before. A
+// batch of keys behaves as its keys written one by one, and a leading byte-order mark stays.
 // Built without libFuzzer (TOVRIN_FUZZ_REPLAY), main below replays the files named on the command
 // line or, with none, a fixed set of mutations of a typical file.
 #include <strings.h>
@@ -110,6 +111,43 @@ void writeAndCompare(const char* section, const char* key, const char* value,
     }
 }
 
+std::string fileText() {
+    std::FILE* f = std::fopen((workDirectory() + "/" + kFile).c_str(), "rb");
+    std::string text;
+    if (f == nullptr) return text;
+    char chunk[4096];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+    std::fclose(f);
+    return text;
+}
+
+void setFileText(const std::string& text) {
+    std::FILE* f = std::fopen((workDirectory() + "/" + kFile).c_str(), "wb");
+    if (f == nullptr) return;
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+// The same keys as one batch and one by one give the same file; either way a mark stays.
+void batchAndCompare() {
+    // A key named twice, a quoted value and a new key: the last two may need a new section.
+    const ProfileWrite batch[] = {{"GameSpeed", "54"}, {"gamespeed", "\"q\""}, {"Neu", ""}};
+    const std::string start = fileText();
+    const bool written = writePrivateProfileSection("Tovrin", batch, std::size(batch), kFile);
+    const std::string viaBatch = fileText();
+    setFileText(start);
+    bool each = true;
+    for (const ProfileWrite& w : batch)
+        each = writePrivateProfileString("Tovrin", w.key, w.value, kFile) && each;
+    const std::string oneByOne = fileText();
+    check(written == each, "a batch fails when a single write would");
+    if (written) check(viaBatch == oneByOne, "a batch writes what single writes write");
+    if (!written) check(viaBatch == start, "a failed batch leaves the file");
+    const bool marked = start.rfind("\xEF\xBB\xBF", 0) == 0;
+    if (written && marked) check(viaBatch.rfind("\xEF\xBB\xBF", 0) == 0, "the mark stays");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -126,6 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeAndCompare("Tovrin", "MidiFile", " a\r\n\"b\" ", " a  \"b\" ");
     writeAndCompare("Tovrin", "Music", "-1", "-1");
     writeAndCompare("Neu", "k", "", "");
+    batchAndCompare();
     return 0;
 }
 
@@ -144,10 +183,12 @@ int main(int argc, char** argv) {
         "k=1\n[Tovrin]\n[Tovrin]\nGameSpeed=1\n[a]\nb=99999999999999999999",
         "[Tovrin\nGameSpeed\n=5\n[]\n=\n[S]]\nk==\n",
         "[S]\nk=1\r",
+        "\xEF\xBB\xBF[Tovrin]\r\nGameSpeed=30\r\n",
     };
     const std::string tokens[] = {
-        "[", "]",  "=",      "\r",        "\n", std::string(1, '\0'), ";",    "\"",   "'",
-        " ", "\t", "Tovrin", "GameSpeed", "-",  "2147483648",         "\xff", "\r\n", "[Tovrin]\n"};
+        "[",          "]",    "=",    "\r",         "\n",          std::string(1, '\0'), ";",
+        "\"",         "'",    " ",    "\t",         "Tovrin",      "GameSpeed",          "-",
+        "2147483648", "\xff", "\r\n", "[Tovrin]\n", "\xEF\xBB\xBF"};
     std::mt19937 rng(4711);
     std::string b;
     for (int round = 0; round < 600; ++round) {
