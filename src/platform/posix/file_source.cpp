@@ -1,17 +1,17 @@
 #include "platform/file_source.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/regular_file.h"
+
 bool openFileSource(const char* path, FileSource* source) {
-    // O_NONBLOCK so that opening a FIFO with no writer returns at once instead of waiting.
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openRegularFileDescriptor(path);
     if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    if (::fstat(fd, &st) != 0 || st.st_size < 0) {
         ::close(fd);
         return false;
     }
