@@ -575,7 +575,6 @@ TEST_F(Profile, ByteOrderMarkReadsAsBlankAndIsKept) {
 // Files a killed save left behind: ours (our pattern, our user, no writer holding them) go with
 // the next save of the same file; nothing else is touched.
 TEST_F(Profile, NextSaveRemovesOnlyOurStaleTemporaryFiles) {
-    writeText(file, "[S]\nk=1\n");
     const std::vector<std::string> stale = {".test.ini.AbC123", ".test.ini.zzzzzz",
                                             ".test.ini.000000"};
     const std::vector<std::string> kept = {
@@ -583,34 +582,41 @@ TEST_F(Profile, NextSaveRemovesOnlyOurStaleTemporaryFiles) {
         ".other.ini.AbC123", ".test.ini.held00",  ".test.ini.link00", ".test.ini.fold00",
         ".test.ini.fifo00",  ".TEST.INI.AbC123",
     };
-    for (const std::string& name : stale) writeText(dir + "/" + name, "[S]\nk=half");
-    for (const std::string& name : kept) writeText(dir + "/" + name, "not ours");
-    fs::remove(dir + "/.test.ini.link00");
-    fs::create_symlink("test.ini", dir + "/.test.ini.link00");
-    fs::remove(dir + "/.test.ini.fold00");
-    fs::create_directory(dir + "/.test.ini.fold00");
-    fs::remove(dir + "/.test.ini.fifo00");
-    ASSERT_EQ(::mkfifo((dir + "/.test.ini.fifo00").c_str(), 0600), 0);
-    // A save in progress in another process holds its file locked.
-    const int held = ::open((dir + "/.test.ini.held00").c_str(), O_RDONLY);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    std::vector<std::string> expected = kept;
-    if (::geteuid() == 0) {
-        // Someone else's file of our pattern.
-        writeText(dir + "/.test.ini.others", "theirs");
-        ASSERT_EQ(::chown((dir + "/.test.ini.others").c_str(), 65534, 65534), 0);
-        expected.push_back(".test.ini.others");
-    }
-    expected.push_back("test.ini");
+    // Also a save that finds every key as it would write it, and so leaves the file alone.
+    for (const char* value : {"2", "1"}) {
+        SCOPED_TRACE(value);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        writeText(file, "[S]\nk=1\n");
+        for (const std::string& name : stale) writeText(dir + "/" + name, "[S]\nk=half");
+        for (const std::string& name : kept) writeText(dir + "/" + name, "not ours");
+        fs::remove(dir + "/.test.ini.link00");
+        fs::create_symlink("test.ini", dir + "/.test.ini.link00");
+        fs::remove(dir + "/.test.ini.fold00");
+        fs::create_directory(dir + "/.test.ini.fold00");
+        fs::remove(dir + "/.test.ini.fifo00");
+        ASSERT_EQ(::mkfifo((dir + "/.test.ini.fifo00").c_str(), 0600), 0);
+        // A save in progress in another process holds its file locked.
+        const int held = ::open((dir + "/.test.ini.held00").c_str(), O_RDONLY);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        std::vector<std::string> expected = kept;
+        if (::geteuid() == 0) {
+            // Someone else's file of our pattern.
+            writeText(dir + "/.test.ini.others", "theirs");
+            ASSERT_EQ(::chown((dir + "/.test.ini.others").c_str(), 65534, 65534), 0);
+            expected.push_back(".test.ini.others");
+        }
+        expected.push_back("test.ini");
 
-    EXPECT_TRUE(writePrivateProfileString("S", "k", "2", "test.ini"));
-    ::close(held);
-    std::vector<std::string> left = entriesOf(dir);
-    std::sort(left.begin(), left.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(left, expected);
-    EXPECT_EQ(readText(file), "[S]\nk=2\n");
+        EXPECT_TRUE(writePrivateProfileString("S", "k", value, "test.ini"));
+        ::close(held);
+        std::vector<std::string> left = entriesOf(dir);
+        std::sort(left.begin(), left.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(left, expected);
+        EXPECT_EQ(readText(file), std::string("[S]\nk=") + value + "\n");
+    }
 }
 
 TEST_F(Profile, SpecialFilesReadAsMissingAndAreNeverReplaced) {

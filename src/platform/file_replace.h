@@ -10,3 +10,6 @@
 // Temporary files of this pattern that a killed writer left behind are removed by the next
 // replacement of the same file (only ours, and only while no writer holds them).
 bool replaceFile(const char* path, const void* data, std::size_t size);
+
+// Only that clean-up, for a save that finds the file already saying what it would write.
+void removeStaleTemporaryFiles(const char* path);

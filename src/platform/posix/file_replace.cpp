@@ -92,22 +92,43 @@ int createLockedTemporary(std::string& temp, const std::string& pattern) {
     return -1;
 }
 
+// The file a path names, through a symbolic link, split into its folder and its name.
+struct Target {
+    std::string path, directory, base;
+};
+
+Target targetOf(const char* path) {
+    Target t{path, {}, {}};
+    struct stat st {};
+    if (::lstat(t.path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // Write through a symbolic link rather than replace the link by a file.
+        if (char* real = ::realpath(t.path.c_str(), nullptr)) {
+            t.path = real;
+            std::free(real);
+        }
+    }
+    const std::size_t slash = t.path.rfind('/');
+    t.directory = slash == std::string::npos ? "." : slash == 0 ? "/" : t.path.substr(0, slash);
+    t.base = slash == std::string::npos ? t.path : t.path.substr(slash + 1);
+    return t;
+}
+
 }  // namespace
+
+void removeStaleTemporaryFiles(const char* path) {
+    if (path == nullptr || *path == '\0') return;
+    const Target t = targetOf(path);
+    removeStaleTemporaries(t.directory, t.base);
+}
 
 bool replaceFile(const char* path, const void* data, std::size_t size) {
     if (path == nullptr || *path == '\0' || (data == nullptr && size > 0)) {
         errno = EINVAL;
         return false;
     }
-    std::string target = path;
+    const Target t = targetOf(path);
+    const std::string& target = t.path;
     struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        // Write through a symbolic link rather than replace the link by a file.
-        if (char* real = ::realpath(target.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
     mode_t mode = 0;
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
@@ -123,11 +144,8 @@ bool replaceFile(const char* path, const void* data, std::size_t size) {
         return false;
     }
 
-    const std::size_t slash = target.rfind('/');
-    const std::string directory = slash == std::string::npos ? "."
-                                  : slash == 0               ? "/"
-                                                             : target.substr(0, slash);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string& directory = t.directory;
+    const std::string& base = t.base;
     removeStaleTemporaries(directory, base);
 
     std::string temp;

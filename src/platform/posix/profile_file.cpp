@@ -414,7 +414,10 @@ bool writePrivateProfileSection(const char* section, const ProfileWrite* writes,
         if (mark.size() + body.size() > kReadCap) return false;  // would no longer read back whole
     }
     const std::string updated = std::string(mark) + body;
-    if (r == ReadResult::Ok && updated == old) return true;  // keeps the file untouched
+    if (r == ReadResult::Ok && updated == old) {
+        removeStaleTemporaryFiles(path.c_str());  // what a killed save left goes all the same
+        return true;                              // and the file itself stays untouched
+    }
     if (r == ReadResult::Missing && !makeDirectories(parentOf(path))) return false;
     return replaceFile(path.c_str(), updated.data(), updated.size());
 }
