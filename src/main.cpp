@@ -3,9 +3,13 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "config/settings.h"
+#include "platform/cdio/cdio_audio.h"
 #include "platform/file_dialog_host.h"
+#include "platform/fluid/fluid_midi.h"
 #include "platform/help_host.h"
 #include "platform/joystick_host.h"
+#include "platform/media_host.h"
 #include "platform/posix/directories.h"
 #include "platform/posix/timer_thread.h"
 #include "platform/qt/qt_file_dialog.h"
@@ -13,8 +17,10 @@
 #include "platform/qt/qt_window.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_joystick.h"
+#include "platform/sdl/sdl_media.h"
 #include "platform/timer_host.h"
 #include "platform/wave_host.h"
+#include "platform/window_host.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -42,6 +48,13 @@ int main(int argc, char** argv) {
 
     // Without an audio output the game is silent and otherwise the same.
     if (sdlAudioInit()) waveHost = sdlWaveHost;
+    cdioAudioSetDeviceName([] { return static_cast<const char*>(settings.cdDevice); });
+    sdlMediaAddDriver(&fluidMidiDriver);
+    sdlMediaAddDriver(&cdioAudioDriver);
+    sdlMediaSetNotify([](uint32_t id) {
+        if (windowHost.postMessage) windowHost.postMessage(MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, id);
+    });
+    mediaHost = sdlMediaHost;
 
     beforeWindowCreated();
     qtCreateMainWindow();

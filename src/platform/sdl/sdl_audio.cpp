@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -111,6 +112,16 @@ void mixMusic(float* out, int frames) {
     if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)));
 }
 
+// An effect on top of loud music would clip: above the knee the sum bends smoothly towards full
+// scale instead.
+float limit(float x) {
+    constexpr float kKnee = 0.75f;
+    const float a = std::fabs(x);
+    if (a <= kKnee) return x;
+    const float y = kKnee + (1 - kKnee) * std::tanh((a - kKnee) / (1 - kKnee));
+    return x < 0 ? -y : y;
+}
+
 void SDLCALL callback(void*, Uint8* stream, int len) {
     auto* out = reinterpret_cast<float*>(stream);
     const int frames = std::min(len / static_cast<int>(kChannels * sizeof(float)), kMaxFrames);
@@ -124,7 +135,7 @@ void SDLCALL callback(void*, Uint8* stream, int len) {
     }
     mixEffects(out, frames);
     mixMusic(out, frames);
-    for (int i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    for (int i = 0; i < frames * kChannels; ++i) out[i] = limit(out[i]);
 }
 
 bool openOutput() {

@@ -1,0 +1,278 @@
+#include "platform/fluid/fluid_midi.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/file_source.h"
+#include "platform/sdl/sdl_audio.h"
+
+namespace {
+
+constexpr int kRate = 48000;
+// Puts the bundled tune at about -16.5 dBFS RMS with its peaks just under full scale; the
+// effects' -3 dBFS peaks stand out above it.
+constexpr double kGain = 0.85;
+constexpr uint64_t kMaxFileSize = 16u << 20;
+// Pause and resume ramp over 5 ms instead of clicking.
+constexpr float kRampStep = 1.0f / (kRate * 0.005f);
+
+struct Midi {
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    fluid_player_t* player = nullptr;
+    uint32_t id = 0;
+    int32_t lastTick = 0;
+    bool started = false;    // fluid_player_play was called
+    bool playing = false;    // not paused
+    bool notify = false;     // the last play asked for the end notice
+    bool restarted = false;  // rewound at the end; the play from 0 that answers it is done
+    int sinceRestart = 0;    // frames rendered since; an answer later than a second is not one
+    float gain = 0;
+    MusicSource source{};
+};
+Midi midi;
+
+uint32_t be32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+std::string findSoundFont() {
+    namespace fs = std::filesystem;
+    const char* dir = "/usr/share/sounds/sf2";
+    const std::string preferred = std::string(dir) + "/default-GM.sf2";
+    std::error_code ec;
+    if (fs::is_regular_file(preferred, ec)) return preferred;
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().string();
+        if (entry.is_regular_file(ec) && name.size() > 4 &&
+            strcasecmp(name.c_str() + name.size() - 4, ".sf2") == 0)
+            found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    return found.empty() ? std::string() : found.front();
+}
+
+// Once per run: FluidSynth renders only when our mixer asks, so its clock is the sample count.
+bool ensureSynth() {
+    if (midi.synth) return true;
+    const std::string font = findSoundFont();
+    if (font.empty()) return false;
+    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
+    midi.settings = new_fluid_settings();
+    if (!midi.settings) return false;
+    fluid_settings_setnum(midi.settings, "synth.sample-rate", kRate);
+    fluid_settings_setnum(midi.settings, "synth.gain", kGain);
+    fluid_settings_setstr(midi.settings, "player.timing-source", "sample");
+    midi.synth = new_fluid_synth(midi.settings);
+    if (!midi.synth || fluid_synth_sfload(midi.synth, font.c_str(), 1) == FLUID_FAILED) {
+        if (midi.synth) delete_fluid_synth(midi.synth);
+        delete_fluid_settings(midi.settings);
+        midi.synth = nullptr;
+        midi.settings = nullptr;
+        return false;
+    }
+    return true;
+}
+
+// Audio thread, mixer locked.
+int onTick(void*, int tick) {
+    if (tick < midi.lastTick) return FLUID_OK;
+    fluid_player_seek(midi.player, 0);
+    midi.restarted = true;
+    midi.sinceRestart = 0;
+    if (midi.notify) {
+        midi.notify = false;
+        sdlMediaNotify(midi.id);
+    }
+    return FLUID_OK;
+}
+
+// Audio thread, mixer locked.
+int pull(void*, uint8_t* dst, int bytes) {
+    const int frames = bytes / 8;
+    if (!midi.player || !midi.started || (!midi.playing && midi.gain <= 0)) return 0;
+    auto* out = reinterpret_cast<float*>(dst);
+    if (fluid_synth_write_float(midi.synth, frames, out, 0, 2, out, 1, 2) != FLUID_OK) return 0;
+    if (midi.restarted && (midi.sinceRestart += frames) > kRate) midi.restarted = false;
+    const float target = midi.playing ? 1.0f : 0.0f;
+    if (midi.gain != target || target != 1.0f) {
+        for (int i = 0; i < frames; ++i) {
+            midi.gain = midi.gain < target ? std::min(target, midi.gain + kRampStep)
+                                           : std::max(target, midi.gain - kRampStep);
+            out[2 * i] *= midi.gain;
+            out[2 * i + 1] *= midi.gain;
+        }
+    }
+    return frames * 8;
+}
+
+bool claims(uint32_t flags, const MciOpenParms& open) {
+    if (flags != MCI_OPEN_ELEMENT || open.elementName == nullptr) return false;
+    const char* dot = std::strrchr(open.elementName, '.');
+    if (dot == nullptr) return false;
+    for (const char* ext : {".mid", ".midi", ".rmi", ".kar"})
+        if (strcasecmp(dot, ext) == 0) return true;
+    return false;
+}
+
+bool readWholeFile(const char* path, std::vector<uint8_t>* bytes) {
+    FileSource file;
+    if (!openFileSource(path, &file)) return false;
+    bool ok = file.size > 0 && file.size <= kMaxFileSize;
+    if (ok) {
+        bytes->resize(file.size);
+        ok = readFileSource(file, 0, bytes->data(), bytes->size());
+    }
+    closeFileSource(&file);
+    return ok;
+}
+
+void closeMidi() {
+    sdlAudioSetMusic(nullptr);
+    sdlAudioLock();
+    fluid_player_t* player = midi.player;
+    midi.player = nullptr;
+    midi.id = 0;
+    midi.started = midi.playing = midi.notify = midi.restarted = false;
+    midi.gain = 0;
+    sdlAudioUnlock();
+    if (player) {
+        fluid_player_stop(player);
+        delete_fluid_player(player);
+        fluid_synth_system_reset(midi.synth);
+    }
+}
+
+uint32_t openMidi(uint32_t id, const MciOpenParms& open) {
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(open.elementName, &bytes)) return MCIERR_FAILED;
+    const int32_t lastTick = midiFileLastTick(bytes.data(), bytes.size());
+    if (lastTick <= 0 || !ensureSynth()) return MCIERR_FAILED;
+    fluid_player_t* player = new_fluid_player(midi.synth);
+    if (!player) return MCIERR_FAILED;
+    if (fluid_player_add_mem(player, bytes.data(), bytes.size()) != FLUID_OK) {
+        delete_fluid_player(player);
+        return MCIERR_FAILED;
+    }
+    fluid_player_set_tick_callback(player, onTick, nullptr);
+    sdlAudioLock();
+    midi.player = player;
+    midi.id = id;
+    midi.lastTick = lastTick;
+    midi.source = MusicSource{PcmFormat::F32, 2, kRate, pull, nullptr};
+    sdlAudioUnlock();
+    return MCIERR_NONE;
+}
+
+uint32_t command(uint32_t command, uint32_t flags, void* parms) {
+    if (!midi.player) return MCIERR_FAILED;
+    if (command == MCI_PLAY) {
+        // The output may be missing: then the music is silent, as the rest of the sound.
+        sdlAudioSetMusic(&midi.source);
+        sdlAudioLock();
+        const bool fromStart =
+            (flags & MCI_FROM) && parms && static_cast<MciPlayParms*>(parms)->from == 0;
+        if (fromStart && midi.restarted) {
+            // The answer to our own end notice: the tune already started again without a gap.
+            midi.restarted = false;
+        } else {
+            if (fromStart) fluid_player_seek(midi.player, 0);
+            midi.playing = true;
+        }
+        midi.notify = (flags & MCI_NOTIFY) != 0;
+        if (!midi.started) {
+            fluid_player_play(midi.player);
+            midi.started = true;
+        }
+        sdlAudioUnlock();
+        return MCIERR_NONE;
+    }
+    if (command == MCI_PAUSE) {
+        sdlAudioLock();
+        midi.playing = false;
+        sdlAudioUnlock();
+        return MCIERR_NONE;
+    }
+    return MCIERR_FAILED;
+}
+
+}  // namespace
+
+const MediaDriver fluidMidiDriver{claims, openMidi, command, closeMidi};
+
+const MusicSource* fluidMidiSource() {
+    return midi.player ? &midi.source : nullptr;
+}
+
+int32_t midiFileLastTick(const uint8_t* data, size_t size) {
+    if (size < 14 || std::memcmp(data, "MThd", 4) != 0 || be32(data + 4) < 6) return -1;
+    const uint32_t tracks = (uint32_t{data[10]} << 8) | data[11];
+    if (tracks == 0) return -1;
+    uint64_t pos = 8 + uint64_t{be32(data + 4)};
+    int64_t last = 0;
+    for (uint32_t t = 0; t < tracks; ++t) {
+        if (pos + 8 > size || std::memcmp(data + pos, "MTrk", 4) != 0) return -1;
+        const uint64_t length = be32(data + pos + 4);
+        const uint64_t end = pos + 8 + length;
+        if (end > size) return -1;
+        uint64_t p = pos + 8;
+        int64_t tick = 0;
+        uint8_t running = 0;
+        while (p < end) {
+            uint32_t delta = 0;
+            int n = 0;
+            for (;; ++n) {
+                if (n == 4 || p >= end) return -1;
+                const uint8_t b = data[p++];
+                delta = (delta << 7) | (b & 0x7F);
+                if (!(b & 0x80)) break;
+            }
+            tick += delta;
+            if (tick > INT32_MAX) return -1;
+            if (p >= end) return -1;
+            uint8_t status = data[p];
+            if (status & 0x80) {
+                ++p;
+            } else if (running) {
+                status = running;
+            } else {
+                return -1;
+            }
+            if (status == 0xFF || status == 0xF0 || status == 0xF7) {
+                if (status == 0xFF) {
+                    if (p >= end) return -1;
+                    ++p;  // meta type
+                }
+                running = 0;
+                uint64_t len = 0;
+                for (n = 0;; ++n) {
+                    if (n == 4 || p >= end) return -1;
+                    const uint8_t b = data[p++];
+                    len = (len << 7) | (b & 0x7F);
+                    if (!(b & 0x80)) break;
+                }
+                if (len > end - p) return -1;
+                p += len;
+            } else if (status >= 0xF0) {
+                return -1;  // no system common messages in a file
+            } else {
+                running = status;
+                const int dataBytes = (status & 0xE0) == 0xC0 ? 1 : 2;
+                if (end - p < static_cast<uint64_t>(dataBytes)) return -1;
+                p += static_cast<uint64_t>(dataBytes);
+            }
+        }
+        last = std::max(last, tick);
+        pos = end;
+    }
+    return static_cast<int32_t>(last);
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/sdl/sdl_media.h"
+
+// MIDI files on FluidSynth with the system's General MIDI SoundFont, rendered into the program's
+// audio output. The end notice is posted when the file's last tick is reached, and the tune is
+// started again at once, so a loop has no gap.
+extern const MediaDriver fluidMidiDriver;
+
+// The last tick of a Standard MIDI File (the latest end of its tracks), or -1 when the file is
+// not one we can play. Exposed for the fuzzer and the tests.
+int32_t midiFileLastTick(const uint8_t* data, size_t size);
+
+// The open device's music input (tests pull from it directly); null when none is open.
+const struct MusicSource* fluidMidiSource();

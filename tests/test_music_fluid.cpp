@@ -1,0 +1,183 @@
+// The MIDI device on FluidSynth: the bundled tune is heard, loops without a gap at its end notice,
+// pauses without hanging notes, and files it cannot play fail the open.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixtures/text_file.h"
+#include "platform/fluid/fluid_midi.h"
+#include "platform/sdl/sdl_audio.h"
+
+namespace {
+
+const std::string kTune = std::string(TOVRIN_DATA_DIR) + "/tovrin.mid";
+constexpr int kRate = 48000;
+
+std::vector<uint32_t> notices;
+long framesPulled = 0;
+std::vector<long> noticeFrames;
+
+bool haveSoundFont() {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/usr/share/sounds/sf2", ec))
+        if (e.path().extension() == ".sf2") return true;
+    return false;
+}
+
+uint32_t openFile(const std::string& path, uint32_t id) {
+    MciOpenParms open{0, nullptr, path.c_str()};
+    if (!fluidMidiDriver.claims(MCI_OPEN_ELEMENT, open)) return MCIERR_FAILED;
+    return fluidMidiDriver.open(id, open);
+}
+
+// Pulls n frames of stereo float from the open device.
+std::vector<float> pull(long frames) {
+    std::vector<float> out;
+    std::vector<float> block(2 * 1024);
+    const MusicSource* source = fluidMidiSource();
+    while (static_cast<long>(out.size()) < 2 * frames) {
+        std::fill(block.begin(), block.end(), 0.0f);
+        const int got = source->pull(source->context, reinterpret_cast<uint8_t*>(block.data()),
+                                     static_cast<int>(block.size() * sizeof(float)));
+        const long n = got / 8;
+        out.insert(out.end(), block.begin(), block.begin() + 2 * 1024);
+        framesPulled += n > 0 ? 1024 : 1024;
+    }
+    return out;
+}
+
+class FluidMidiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont in /usr/share/sounds/sf2";
+        notices.clear();
+        noticeFrames.clear();
+        framesPulled = 0;
+        sdlMediaSetNotify([](uint32_t id) {
+            notices.push_back(id);
+            noticeFrames.push_back(framesPulled);
+        });
+    }
+    void TearDown() override {
+        fluidMidiDriver.close();
+        sdlMediaSetNotify(nullptr);
+    }
+};
+
+double dbfs(double rms) {
+    return 20 * std::log10(rms > 0 ? rms : 1e-12);
+}
+
+TEST_F(FluidMidiTest, TheTuneIsHeardAndLoopsWithoutAGap) {
+    ASSERT_EQ(openFile(kTune, 41), MCIERR_NONE);
+    MciPlayParms from0{0, 0};
+    ASSERT_EQ(fluidMidiDriver.command(MCI_PLAY, MCI_NOTIFY, nullptr), MCIERR_NONE);
+
+    // Up to four minutes, in blocks, until the end notice.
+    std::vector<float> first;
+    while (notices.empty() && framesPulled < 4L * 60 * kRate) {
+        std::vector<float> b = pull(kRate);
+        first.insert(first.end(), b.begin(), b.end());
+    }
+    ASSERT_EQ(notices, (std::vector<uint32_t>{41}));
+    // The game answers the notice with a play from the start; it must not jump again.
+    ASSERT_EQ(fluidMidiDriver.command(MCI_PLAY, MCI_NOTIFY | MCI_FROM, &from0), MCIERR_NONE);
+    const std::vector<float> after = pull(3 * kRate);
+
+    double sum = 0;
+    float peak = 0;
+    for (float v : first) {
+        sum += double{v} * v;
+        peak = std::max(peak, std::fabs(v));
+    }
+    const double rms = std::sqrt(sum / static_cast<double>(first.size()));
+    std::printf("tune: %.1f s, %.1f dBFS RMS, peak %.1f dBFS\n", first.size() / 2.0 / kRate,
+                dbfs(rms), dbfs(peak));
+    // About -16 dBFS, under the effects' -3 dBFS peaks, and never clipping.
+    EXPECT_GT(dbfs(rms), -19.0);
+    EXPECT_LT(dbfs(rms), -13.0);
+    EXPECT_LT(peak, 1.0f);
+
+    // The longest silence (below -60 dBFS) from half a second before the loop point to one after.
+    std::vector<float> around(first.end() - kRate, first.end());
+    around.insert(around.end(), after.begin(), after.begin() + 2 * kRate);
+    long longest = 0, run = 0;
+    for (size_t i = 0; i < around.size(); i += 2) {
+        run = std::fabs(around[i]) < 1e-3f && std::fabs(around[i + 1]) < 1e-3f ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    std::printf("longest silence at the loop point: %.1f ms\n", 1000.0 * longest / kRate);
+    EXPECT_LT(longest, kRate / 50);  // 20 ms
+    EXPECT_EQ(notices.size(), 1u);   // one notice for one end
+}
+
+TEST_F(FluidMidiTest, PauseFadesToSilenceAndContinuesWhereItStopped) {
+    ASSERT_EQ(openFile(kTune, 42), MCIERR_NONE);
+    ASSERT_EQ(fluidMidiDriver.command(MCI_PLAY, MCI_NOTIFY, nullptr), MCIERR_NONE);
+    pull(2 * kRate);
+    ASSERT_EQ(fluidMidiDriver.command(MCI_PAUSE, 0, nullptr), MCIERR_NONE);
+    const std::vector<float> fading = pull(kRate / 10);
+    // Within a few milliseconds nothing more comes: no note hangs on.
+    float late = 0;
+    for (size_t i = 2 * (kRate / 100); i < fading.size(); ++i)
+        late = std::max(late, std::fabs(fading[i]));
+    EXPECT_EQ(late, 0.0f);
+    ASSERT_EQ(fluidMidiDriver.command(MCI_PLAY, MCI_NOTIFY, nullptr), MCIERR_NONE);
+    const std::vector<float> resumed = pull(kRate / 2);
+    double sum = 0;
+    for (float v : resumed) sum += double{v} * v;
+    EXPECT_GT(dbfs(std::sqrt(sum / static_cast<double>(resumed.size()))), -40.0);
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(FluidMidiTest, FilesItCannotPlayFailTheOpen) {
+    const std::string dir = std::string(TOVRIN_TEST_TMP) + "/midi";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/folder.mid");
+    const std::string tune = readText(kTune);
+    writeText(dir + "/text.mid", "this is not a MIDI file\n");
+    writeText(dir + "/half.mid", tune.substr(0, tune.size() / 2));
+    writeText(dir + "/empty.mid", "");
+    writeText(dir + "/tune.txt", tune);
+    ASSERT_EQ(mkfifo((dir + "/fifo.mid").c_str(), 0600), 0);
+    for (const char* name : {"text.mid", "half.mid", "empty.mid", "tune.txt", "fifo.mid",
+                             "folder.mid", "missing.mid"}) {
+        EXPECT_NE(openFile(dir + "/" + name, 43), MCIERR_NONE) << name;
+        EXPECT_EQ(fluidMidiSource(), nullptr) << name;
+    }
+}
+
+TEST(MidiFileReader, FindsTheLastTickAndRefusesDamage) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int32_t lastTick;
+    };
+    const std::string header("MThd\0\0\0\6\0\1\0\2\1\xE0", 14);
+    // Note on, 480 ticks, note off, end; and a track that ends at 960.
+    const std::string trackA("MTrk\0\0\0\x0D\x00\x90\x3C\x64\x83\x60\x80\x3C\x00\x00\xFF\x2F\x00",
+                             21);
+    const std::string trackB("MTrk\0\0\0\x09\x87\x40\x90\x3C\x00\x00\xFF\x2F\x00", 17);
+    const Case cases[] = {
+        {"the later end of two tracks", header + trackA + trackB, 960},
+        {"a stray byte between the tracks", header + trackA + std::string("\x00", 1) + trackB, -1},
+        {"a track cut short", header + trackA + trackB.substr(0, 14), -1},
+        {"one track missing", header + trackA, -1},
+        {"running status without a status",
+         header.substr(0, 11) + "\1" + header.substr(12) +
+             std::string("MTrk\0\0\0\4\0\x3C\x64\0", 12),
+         -1},
+        {"not MThd", "RIFF" + header.substr(4) + trackA + trackB, -1},
+    };
+    for (const Case& c : cases) {
+        const auto* data = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        EXPECT_EQ(midiFileLastTick(data, c.bytes.size()), c.lastTick) << c.what;
+    }
+}
+
+}  // namespace
