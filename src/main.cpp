@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "config/settings.h"
 #include "platform/cdio/cdio_audio.h"
+#include "platform/date_host.h"
 #include "platform/file_dialog_host.h"
 #include "platform/fluid/fluid_midi.h"
 #include "platform/help_host.h"
@@ -12,6 +13,7 @@
 #include "platform/media_host.h"
 #include "platform/posix/directories.h"
 #include "platform/posix/timer_thread.h"
+#include "platform/qt/qt_date.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_window.h"
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
     helpHost = qtHelpHost(QString::fromStdString((data.empty() ? "." : data) + "/help"));
     timerHost = posixTimerHost;
     fileDialogHost = qtFileDialogHost;
+    dateHost = qtDateHost;
     if (sdlJoystickInit()) {
         joystickHost = sdlJoystickHost;
     } else {

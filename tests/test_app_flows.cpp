@@ -129,6 +129,7 @@ TEST_F(AppFlow, MenuActivationMoveAndCommandsPauseWithTheOverlay) {
         ASSERT_EQ(gameClock.paused, 1);
         mainWindowProc(WM_KEYDOWN, 'P', 0);
         ASSERT_EQ(gameClock.paused, 0);
+        if (e[1] == kCmdHighScores) queueHeadlessDialog("BESTENLISTE", {clickItem(kIdOk)});
         mainWindowProc(e[0], e[1], e[2]);
         EXPECT_EQ(gameClock.paused, 1);
         EXPECT_EQ(gameClock.pauseIndicator, 1);

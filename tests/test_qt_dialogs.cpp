@@ -177,10 +177,21 @@ TEST(QtDialogs, EveryTemplateBecomesItsWidgetsInDialogUnitsOfTheFont) {
         EXPECT_TRUE(d->isModal());
 
         std::vector<QWidget*> ws = controls(d.get());
-        ASSERT_EQ(static_cast<int32_t>(ws.size()), t.itemCount);
+        // An up-down after an edit is part of the edit's spin box, not a widget of its own.
+        auto joinsItsEdit = [&t](int32_t i) {
+            return t.items[i].kind == DialogItemKind::UpDown && i > 0 &&
+                   (t.items[i - 1].kind == DialogItemKind::Edit ||
+                    t.items[i - 1].kind == DialogItemKind::DigitsEdit);
+        };
+        int32_t widgets = 0;
+        for (int32_t i = 0; i < t.itemCount; ++i) widgets += joinsItsEdit(i) ? 0 : 1;
+        ASSERT_EQ(static_cast<int32_t>(ws.size()), widgets);
+        size_t next = 0;
         for (int32_t i = 0; i < t.itemCount; ++i) {
+            if (joinsItsEdit(i)) continue;
             const DialogItem& it = t.items[i];
-            QWidget* w = ws[static_cast<size_t>(i)];
+            QWidget* w = ws[next++];
+            const bool spinBox = i + 1 < t.itemCount && joinsItsEdit(i + 1);
             SCOPED_TRACE(testing::Message() << "item " << i << " id " << it.id);
             EXPECT_EQ(itemId(w), it.id);
             QRect units(mulDiv(it.x, bx, 4), mulDiv(it.y, by, 8), mulDiv(it.w, bx, 4),
@@ -253,6 +264,13 @@ TEST(QtDialogs, EveryTemplateBecomesItsWidgetsInDialogUnitsOfTheFont) {
                     EXPECT_EQ(s->tickPosition() != QSlider::NoTicks, (it.flags & kTicks) != 0);
                     break;
                 }
+                case DialogItemKind::Edit:
+                case DialogItemKind::DigitsEdit:
+                    if (spinBox)
+                        EXPECT_NE(qobject_cast<QSpinBox*>(w), nullptr);
+                    else
+                        EXPECT_NE(qobject_cast<QLineEdit*>(w), nullptr);
+                    break;
                 default:
                     ADD_FAILURE() << "kind not expected in these templates";
             }

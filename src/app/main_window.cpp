@@ -25,6 +25,7 @@
 #include "platform/window_host.h"
 #include "res/menu_table.h"
 #include "res/window_size.h"
+#include "store/high_scores.h"
 
 int32_t messageLoopStarted = 0;
 
@@ -95,7 +96,7 @@ void checkColourDepth() {
 }
 
 void onCreate() {
-    // The high-score list loads here once its room exists.
+    loadHighScores();
     loadSettings();
     if (settings.soundEffects != 0) loadEffects(dataDirectory());
     probeDefaultMidi(dataDirectory());
@@ -122,6 +123,7 @@ bool confirmClose() {
 
 void onDestroy() {
     stopClock();
+    saveHighScores();
     saveSettings();
     if (musicDeviceOpen()) closeMusic();
     windowHost.quit(0);

@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/game_dialogs.h"
+#include "dialogs/high_score_dialogs.h"
 #include "game/game_step.h"
 #include "game/level_start.h"
 #include "game/loadout.h"
@@ -106,6 +107,9 @@ void onCommand(int32_t id) {
         case kCmdSaveGame:
             saveGame();
             break;
+        case kCmdHighScores:
+            showHighScores();
+            break;
         case kCmdRestartLevel:
             restartLevel();
             break;
@@ -142,8 +146,8 @@ void onCommand(int32_t id) {
             if (helpHost.keyword) helpHost.keyword("Power-Ups");
             break;
         default:
-            // The high-score list, sound, music and cheats get their dialogs with their rooms;
-            // until then they only pause, like every command.
+            // Sound, music and cheats get their dialogs with their rooms; until then they only
+            // pause, like every command.
             break;
     }
 }

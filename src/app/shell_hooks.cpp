@@ -5,6 +5,7 @@
 #include "clock/frame_clock.h"
 #include "clock/joystick_input.h"
 #include "dialogs/game_dialogs.h"
+#include "dialogs/high_score_dialogs.h"
 #include "game/game_shell.h"
 #include "gfx/client_surface.h"
 #include "gfx/play_screen.h"
@@ -44,6 +45,7 @@ void installShellHooks() {
     };
     gameShell.showGameOver = showGameOverDialog;
     gameShell.showEnde = [] { showEndDialog(); };
+    gameShell.offerHighScore = offerHighScore;
     gameShell.repaintWindow = repaintWindow;
     surfaceChanged = [](int32_t x, int32_t y, int32_t w, int32_t h) {
         if (windowHost.surfaceChanged != nullptr) windowHost.surfaceChanged(x, y, w, h);

@@ -1,3 +1,4 @@
+#include "platform/date_host.h"
 #include "platform/file_dialog_host.h"
 #include "platform/help_host.h"
 #include "platform/joystick_host.h"
@@ -14,3 +15,4 @@ HelpHost helpHost{};
 WaveHost waveHost{};
 MediaHost mediaHost{};
 FileDialogHost fileDialogHost{};
+DateHost dateHost{};

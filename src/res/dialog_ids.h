@@ -52,3 +52,53 @@ constexpr int32_t kMessageText = 111;
 namespace info_dialog {
 constexpr const char* kTemplate = "INFO";
 }  // namespace info_dialog
+
+namespace high_score_entry_dialog {
+constexpr const char* kTemplate = "EINTR_BESTLIST";
+constexpr int32_t kNameEdit = 101;
+constexpr int32_t kPlaceText = 102;  // "%ld" stands for the place
+constexpr int32_t kYes = 1;
+constexpr int32_t kNo = 2;
+}  // namespace high_score_entry_dialog
+
+namespace high_score_list_dialog {
+constexpr const char* kTemplate = "BESTENLISTE";
+constexpr int32_t kClear = 101;
+// The four cells of place n (1 to 10).
+constexpr int32_t nameCell(int32_t n) {
+    return 101 + 10 * n;
+}
+constexpr int32_t dateCell(int32_t n) {
+    return 102 + 10 * n;
+}
+constexpr int32_t pointsCell(int32_t n) {
+    return 103 + 10 * n;
+}
+constexpr int32_t levelCell(int32_t n) {
+    return 104 + 10 * n;
+}
+}  // namespace high_score_list_dialog
+
+namespace cheats_dialog {
+constexpr const char* kTemplate = "CHEATS";
+constexpr int32_t kLevelEdit = 101;
+constexpr int32_t kLevelUpDown = 1101;
+constexpr int32_t kJump = 110;  // the level jump's "&OK"
+constexpr int32_t kDifficultyBar = 105;
+// Weapon row w (1 to 6): its shot count, up-down and autofire box.
+constexpr int32_t shotsEdit(int32_t w) {
+    return 120 + w;
+}
+constexpr int32_t shotsUpDown(int32_t w) {
+    return 1120 + w;
+}
+constexpr int32_t autofireBox(int32_t w) {
+    return 130 + w;
+}
+constexpr int32_t kLivesEdit = 141;
+constexpr int32_t kLivesUpDown = 1141;
+constexpr int32_t kEnergyEdit = 142;
+constexpr int32_t kEnergyUpDown = 1142;
+constexpr int32_t kRangeEdit = 143;  // steps of 32 above 64
+constexpr int32_t kRangeUpDown = 1143;
+}  // namespace cheats_dialog

@@ -118,8 +118,13 @@ const DialogTemplate kInfo = {info_dialog::kTemplate, "Info", 140, 52, kInfoItem
 
 }  // namespace
 
-const DialogTemplate* const kDialogTemplates[] = {&kSpeed,    &kDifficulty, &kQuickHelp,
-                                                  &kGameOver, &kEnd,        &kInfo};
+// In store_dialog_templates.cpp.
+extern const DialogTemplate kHighScoreEntry;
+extern const DialogTemplate kHighScoreList;
+
+const DialogTemplate* const kDialogTemplates[] = {&kSpeed,          &kDifficulty,   &kQuickHelp,
+                                                  &kGameOver,       &kEnd,          &kInfo,
+                                                  &kHighScoreEntry, &kHighScoreList};
 const int32_t kDialogTemplateCount =
     static_cast<int32_t>(sizeof(kDialogTemplates) / sizeof(kDialogTemplates[0]));
 

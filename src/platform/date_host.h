@@ -1,0 +1,11 @@
+#pragma once
+#include <cstddef>
+
+// Today's date as the user writes it.
+struct DateHost {
+    // The local date in the user's short date format, UTF-8, cut to size - 1 bytes at a
+    // character boundary.
+    void (*shortDate)(char* text, std::size_t size);
+};
+
+extern DateHost dateHost;  // defined with the other host tables; null gives an empty date

@@ -1,0 +1,98 @@
+#include "store/high_scores.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/date_host.h"
+#include "platform/profile.h"
+#include "store/utf8_text.h"
+
+HighScoreTable highScores;
+
+namespace {
+
+constexpr char kSection[] = "Tovrin";
+constexpr char kFile[] = "Quenmar.ini";
+
+void setDefault(HighScoreEntry& e, int index) {
+    std::strcpy(e.playerName, "---");
+    std::strcpy(e.dateText, "---");
+    e.points = (10 - index) * 1000;
+    e.levelReached = 0;
+}
+
+void keyName(char* out, std::size_t size, int place, const char* what) {
+    std::snprintf(out, size, "HS%02ld%s", static_cast<long>(place), what);
+}
+
+// A hand-edited file may hold anything; only clean text of the field's length comes in.
+void readText(int place, const char* what, char* field, std::size_t size, int maxChars) {
+    char key[16];
+    keyName(key, sizeof key, place, what);
+    char raw[1024];
+    getPrivateProfileString(kSection, key, "---", raw, sizeof raw, kFile);
+    cleanText(raw, field, size, maxChars);
+}
+
+}  // namespace
+
+void clearHighScores() {
+    for (int i = 0; i < kHighScoreCount; ++i) setDefault(highScores.entries[i], i);
+}
+
+void loadHighScores() {
+    for (int n = 1; n <= kHighScoreCount; ++n) {
+        HighScoreEntry& e = highScores.entries[n - 1];
+        readText(n, "Name", e.playerName, sizeof e.playerName, kNameChars);
+        readText(n, "Date", e.dateText, sizeof e.dateText, kDateChars);
+        char key[16];
+        keyName(key, sizeof key, n, "Score");
+        e.points = getPrivateProfileInt(kSection, key, (11 - n) * 1000, kFile);
+        keyName(key, sizeof key, n, "Level");
+        e.levelReached = getPrivateProfileInt(kSection, key, 0, kFile);
+    }
+}
+
+void saveHighScores() {
+    char keys[kHighScoreCount * 4][16];
+    char numbers[kHighScoreCount * 2][16];
+    ProfileWrite writes[kHighScoreCount * 4];
+    for (int n = 1; n <= kHighScoreCount; ++n) {
+        const HighScoreEntry& e = highScores.entries[n - 1];
+        const int k = (n - 1) * 4;
+        keyName(keys[k], sizeof keys[k], n, "Name");
+        keyName(keys[k + 1], sizeof keys[k + 1], n, "Date");
+        keyName(keys[k + 2], sizeof keys[k + 2], n, "Score");
+        keyName(keys[k + 3], sizeof keys[k + 3], n, "Level");
+        char* score = numbers[(n - 1) * 2];
+        char* level = numbers[(n - 1) * 2 + 1];
+        std::snprintf(score, 16, "%ld", static_cast<long>(e.points));
+        std::snprintf(level, 16, "%ld", static_cast<long>(e.levelReached));
+        writes[k] = {keys[k], e.playerName};
+        writes[k + 1] = {keys[k + 1], e.dateText};
+        writes[k + 2] = {keys[k + 2], score};
+        writes[k + 3] = {keys[k + 3], level};
+    }
+    // Write failures are not reported: the list of this run is lost, the old file stays.
+    writePrivateProfileSection(kSection, writes, kHighScoreCount * 4, kFile);
+}
+
+int32_t highScorePlace(int32_t score) {
+    if (score <= highScores.entries[kHighScoreCount - 1].points) return 0;
+    int32_t place = kHighScoreCount;
+    while (place > 1 && highScores.entries[place - 2].points < score) --place;
+    return place;
+}
+
+void insertHighScore(int32_t place, const char* name, int32_t score, int32_t levelIndex) {
+    if (place < 1 || place > kHighScoreCount) return;
+    for (int i = kHighScoreCount - 1; i >= place; --i)
+        highScores.entries[i] = highScores.entries[i - 1];
+    HighScoreEntry& e = highScores.entries[place - 1];
+    cleanText(name, e.playerName, sizeof e.playerName, kNameChars);
+    char today[128] = "";
+    if (dateHost.shortDate != nullptr) dateHost.shortDate(today, sizeof today);
+    cleanText(today, e.dateText, sizeof e.dateText, kDateChars);
+    e.points = score;
+    e.levelReached = levelIndex + 1;
+}
