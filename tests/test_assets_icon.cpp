@@ -1,26 +1,20 @@
 // The window icon: one RGBA picture per size, a ringed ball on a transparent ground.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fixtures/png_decode.h"
+#include "fixtures/text_file.h"
 
 namespace {
-
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class IconSize : public testing::TestWithParam<int> {};
 
 TEST_P(IconSize, IsASquareRgbaPictureOpaqueInTheMiddleAndClearAtTheCorners) {
     const int size = GetParam();
     const DecodedPng png = decodeStoredPng(
-        readFile(std::string(TOVRIN_DATA_DIR) + "/tovrin-" + std::to_string(size) + ".png"));
+        readBytes(std::string(TOVRIN_DATA_DIR) + "/tovrin-" + std::to_string(size) + ".png"));
     ASSERT_TRUE(png.ok) << png.error;
     ASSERT_EQ(png.width, static_cast<uint32_t>(size));
     ASSERT_EQ(png.height, static_cast<uint32_t>(size));

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
@@ -14,20 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/text_file.h"
+
 namespace {
 
 const std::string kTunePath = std::string(TOVRIN_DATA_DIR) + "/tovrin.mid";
-
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return bytes;
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
-    return bytes;
-}
 
 uint32_t be32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -186,7 +176,7 @@ double lengthSeconds(const MidiFile& m) {
 }
 
 const MidiFile& tune() {
-    static const MidiFile m = parseMidi(readFile(kTunePath));
+    static const MidiFile m = parseMidi(readBytes(kTunePath));
     return m;
 }
 

@@ -5,12 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fixtures/sheet_file.h"
+#include "fixtures/text_file.h"
 #include "gfx/graphics_sheet.h"
 #include "gfx/sheet_map.h"
 #include "gfx/text.h"
@@ -18,11 +17,6 @@
 namespace {
 
 const std::string kSheetPath = TOVRIN_DATA_DIR "/TVGfx.dat";
-
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 uint32_t readU32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
@@ -163,7 +157,7 @@ bool sharingAllowed(const SheetRect& a, const SheetRect& b) {
 class GeneratedSheet : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        file = readFile(kSheetPath);
+        file = readBytes(kSheetPath);
         loaded = loadSheetFile(kSheetPath) == SheetLoadResult::Loaded;
     }
     void SetUp() override { ASSERT_TRUE(loaded) << "cannot load " << kSheetPath; }
@@ -301,7 +295,7 @@ TEST_F(GeneratedSheet, TheGeneratorWritesTheSameFilesEveryTime) {
         const fs::path name = fs::relative(e.path(), again);
         const fs::path first = fs::path(TOVRIN_DATA_DIR) / name;
         ASSERT_TRUE(fs::exists(first)) << first;
-        EXPECT_TRUE(readFile(first.string()) == readFile(e.path().string()))
+        EXPECT_TRUE(readBytes(first.string()) == readBytes(e.path().string()))
             << name << " differs between two runs";
         ++compared;
     }

@@ -4,23 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-namespace {
+#include "fixtures/text_file.h"
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return bytes;
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
-    return bytes;
-}
+namespace {
 
 uint32_t le32(const uint8_t* p) {
     return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
@@ -106,7 +96,7 @@ const Wave& loadEffect(int e) {
     static Wave waves[kEffectCount];
     static bool read[kEffectCount] = {};
     if (!read[e]) {
-        waves[e] = parseWave(readFile(std::string(TOVRIN_DATA_DIR) + "/" + kEffects[e].file));
+        waves[e] = parseWave(readBytes(std::string(TOVRIN_DATA_DIR) + "/" + kEffects[e].file));
         read[e] = true;
     }
     return waves[e];

@@ -103,10 +103,10 @@ TEST(GraphicsSheet, GlyphTableMovesToTheSheetOnceWhateverTheLoads) {
     load(good);
     loadSheetFile("/nonexistent/TVGfx.dat");
     // The space at font-area (1, 1); 'A' after '@' (19 wide) in the second row.
-    EXPECT_EQ(GlyphTable[' '].x, 481);
-    EXPECT_EQ(GlyphTable[' '].y, 500);
-    EXPECT_EQ(GlyphTable['A'].x, 480 + 21);
-    EXPECT_EQ(GlyphTable['A'].y, 499 + 24);
+    EXPECT_EQ(GlyphTable[uint8_t{' '}].x, 481);
+    EXPECT_EQ(GlyphTable[uint8_t{' '}].y, 500);
+    EXPECT_EQ(GlyphTable[uint8_t{'A'}].x, 480 + 21);
+    EXPECT_EQ(GlyphTable[uint8_t{'A'}].y, 499 + 24);
 }
 
 struct BadFile {

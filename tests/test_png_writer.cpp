@@ -6,6 +6,7 @@
 
 #include "common/png_writer.h"
 #include "fixtures/png_decode.h"
+#include "fixtures/text_file.h"
 
 namespace {
 
@@ -13,17 +14,6 @@ std::vector<uint8_t> patternImage(int32_t width, int32_t height) {
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>((i * 7 + i / 251) & 0xFF);
     return rgb;
-}
-
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return bytes;
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
-    return bytes;
 }
 
 }  // namespace
@@ -107,7 +97,7 @@ TEST(PngWriter, WritesTheEncodedBytesToTheFile) {
     std::vector<uint8_t> rgb = patternImage(17, 9);
     std::remove(path.c_str());
     ASSERT_TRUE(writePngRgb(path.c_str(), rgb.data(), 17, 9));
-    EXPECT_EQ(readFile(path), encodePngRgb(rgb.data(), 17, 9));
+    EXPECT_EQ(readBytes(path), encodePngRgb(rgb.data(), 17, 9));
 }
 
 TEST(PngWriter, ReportsAFileThatCannotBeCreated) {
@@ -147,7 +137,7 @@ TEST(PngWriterRgba, WritesTheEncodedBytesAndRefusesBadSizes) {
     std::vector<uint8_t> rgba = patternImage(16, 16);
     std::remove(path.c_str());
     ASSERT_TRUE(writePngRgba(path.c_str(), rgba.data(), 12, 16));
-    EXPECT_EQ(readFile(path), encodePngRgba(rgba.data(), 12, 16));
+    EXPECT_EQ(readBytes(path), encodePngRgba(rgba.data(), 12, 16));
     EXPECT_TRUE(encodePngRgba(rgba.data(), 0, 4).empty());
     EXPECT_TRUE(encodePngRgba(nullptr, 4, 4).empty());
     EXPECT_FALSE(writePngRgba(TOVRIN_TEST_TMP "/no_such_dir/x.png", rgba.data(), 2, 2));

@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/json_reader.h"
 #include "fixtures/png_decode.h"
 #include "fixtures/test_sheet.h"
+#include "fixtures/text_file.h"
 #include "gfx/sheet_map.h"
 
 extern char** environ;
@@ -38,24 +40,6 @@ std::string tmpPath(const std::string& name) {
     for (char& c : base)
         if (c == '/') c = '_';
     return std::string(TOVRIN_TEST_TMP) + "/sim_cli_" + base + "_" + name;
-}
-
-std::string readText(const std::string& path) {
-    std::string s;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return s;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
 }
 
 RunResult runSim(const std::vector<std::string>& args) {
@@ -93,176 +77,6 @@ RunResult runSim(const std::vector<std::string>& args) {
     return r;
 }
 
-// ---- A small JSON reader --------------------------------------------------------------------
-
-struct Json {
-    enum Kind { Null, Number, String, Array, Object } kind = Null;
-    double number = 0;
-    std::string text;
-    std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;  // in file order
-
-    bool has(const std::string& k) const {
-        for (const auto& m : members)
-            if (m.first == k) return true;
-        return false;
-    }
-    const Json& operator[](const std::string& k) const {
-        for (const auto& m : members)
-            if (m.first == k) return m.second;
-        static const Json missing;
-        ADD_FAILURE() << "no key '" << k << "'";
-        return missing;
-    }
-    const Json& operator[](size_t i) const {
-        static const Json missing;
-        if (i < items.size()) return items[i];
-        ADD_FAILURE() << "no item " << i;
-        return missing;
-    }
-    int64_t i() const { return static_cast<int64_t>(number); }
-    std::set<std::string> keys() const {
-        std::set<std::string> k;
-        for (const auto& m : members) k.insert(m.first);
-        return k;
-    }
-};
-
-class JsonParser {
-public:
-    explicit JsonParser(const std::string& s) : s_(s) {}
-    bool parse(Json& out) {
-        bool ok = value(out, 0);
-        skipSpace();
-        return ok && pos_ == s_.size();
-    }
-
-private:
-    void skipSpace() {
-        while (pos_ < s_.size() && std::strchr(" \t\r\n", s_[pos_]) != nullptr) ++pos_;
-    }
-    bool literal(const char* word) {
-        size_t n = std::strlen(word);
-        if (s_.compare(pos_, n, word) != 0) return false;
-        pos_ += n;
-        return true;
-    }
-    bool string(std::string& out) {
-        if (s_[pos_] != '"') return false;
-        ++pos_;
-        while (pos_ < s_.size() && s_[pos_] != '"') {
-            unsigned char c = static_cast<unsigned char>(s_[pos_++]);
-            if (c < 0x20) return false;  // raw control characters are not allowed
-            if (c != '\\') {
-                out += static_cast<char>(c);
-                continue;
-            }
-            if (pos_ >= s_.size()) return false;
-            char e = s_[pos_++];
-            switch (e) {
-                case '"':
-                    out += '"';
-                    break;
-                case '\\':
-                    out += '\\';
-                    break;
-                case '/':
-                    out += '/';
-                    break;
-                case 'b':
-                    out += '\b';
-                    break;
-                case 'f':
-                    out += '\f';
-                    break;
-                case 'n':
-                    out += '\n';
-                    break;
-                case 'r':
-                    out += '\r';
-                    break;
-                case 't':
-                    out += '\t';
-                    break;
-                case 'u': {
-                    if (pos_ + 4 > s_.size()) return false;
-                    unsigned cp = std::stoul(s_.substr(pos_, 4), nullptr, 16);
-                    pos_ += 4;
-                    if (cp >= 0x80) return false;  // only control characters are escaped this way
-                    out += static_cast<char>(cp);
-                    break;
-                }
-                default:
-                    return false;
-            }
-        }
-        if (pos_ >= s_.size()) return false;
-        ++pos_;
-        return true;
-    }
-    bool value(Json& v, int depth) {
-        if (depth > 20) return false;
-        skipSpace();
-        if (pos_ >= s_.size()) return false;
-        char c = s_[pos_];
-        if (c == '{') {
-            v.kind = Json::Object;
-            ++pos_;
-            skipSpace();
-            if (s_[pos_] == '}') return ++pos_, true;
-            for (;;) {
-                skipSpace();
-                std::string k;
-                if (!string(k)) return false;
-                skipSpace();
-                if (s_[pos_++] != ':') return false;
-                Json m;
-                if (!value(m, depth + 1)) return false;
-                v.members.emplace_back(k, std::move(m));
-                skipSpace();
-                if (s_[pos_] == ',') {
-                    ++pos_;
-                    continue;
-                }
-                return s_[pos_++] == '}';
-            }
-        }
-        if (c == '[') {
-            v.kind = Json::Array;
-            ++pos_;
-            skipSpace();
-            if (s_[pos_] == ']') return ++pos_, true;
-            for (;;) {
-                Json item;
-                if (!value(item, depth + 1)) return false;
-                v.items.push_back(std::move(item));
-                skipSpace();
-                if (s_[pos_] == ',') {
-                    ++pos_;
-                    continue;
-                }
-                return s_[pos_++] == ']';
-            }
-        }
-        if (c == '"') {
-            v.kind = Json::String;
-            return string(v.text);
-        }
-        if (literal("null")) return true;
-        size_t used = 0;
-        try {
-            v.number = std::stod(s_.substr(pos_, 32), &used);
-        } catch (...) {
-            return false;
-        }
-        v.kind = Json::Number;
-        pos_ += used;
-        return true;
-    }
-    const std::string& s_;
-    size_t pos_ = 0;
-};
-
 // Runs the simulator with a dump to standard output and parses it.
 Json dumpOf(std::vector<std::string> args) {
     args.push_back("--dump");
@@ -270,7 +84,7 @@ Json dumpOf(std::vector<std::string> args) {
     RunResult r = runSim(args);
     EXPECT_EQ(r.status, 0) << r.err;
     Json j;
-    EXPECT_TRUE(JsonParser(r.out).parse(j)) << "not JSON:\n" << r.out.substr(0, 400);
+    EXPECT_TRUE(parseJson(r.out, j)) << "not JSON:\n" << r.out.substr(0, 400);
     return j;
 }
 
@@ -436,7 +250,7 @@ TEST(SimDump, CanGoToAFile) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out.empty());
     Json j;
-    EXPECT_TRUE(JsonParser(readText(path)).parse(j));
+    EXPECT_TRUE(parseJson(readText(path), j));
     EXPECT_EQ(j["layout"]["visibleHeight"].i(), 364);
 }
 
@@ -483,7 +297,7 @@ TEST(SimArguments, MissingSheetWarnsOnOneLineAndRuns) {
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
     EXPECT_NE(r.err.find(kMissingSheet), std::string::npos) << r.err;
     Json j;
-    EXPECT_TRUE(JsonParser(r.out).parse(j));
+    EXPECT_TRUE(parseJson(r.out, j));
 }
 
 struct BadScript {
@@ -897,7 +711,7 @@ TEST_P(SimPngShip, IsDrawnWhereTheDumpPutsIt) {
                           std::to_string(GetParam().steps), "--png", path, "--dump", "-"});
     ASSERT_EQ(r.status, 0) << r.err;
     Json j;
-    ASSERT_TRUE(JsonParser(r.out).parse(j));
+    ASSERT_TRUE(parseJson(r.out, j));
     ASSERT_EQ(j["play"]["levelRunning"].i(), 1);
     DecodedPng d = decodeStoredPng(readBytes(path));
     ASSERT_TRUE(d.ok) << d.error;

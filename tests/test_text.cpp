@@ -51,8 +51,8 @@ TEST(GlyphTable, PositionsFollowTheRowsOfWidths) {
         EXPECT_EQ(g.width, c.width) << c.code;
     }
     for (int code : {0, 1, 10, 31, 128, 130, 150, 159}) {
-        EXPECT_EQ(GlyphTable[code].x, GlyphTable[' '].x) << code;
-        EXPECT_EQ(GlyphTable[code].y, GlyphTable[' '].y) << code;
+        EXPECT_EQ(GlyphTable[code].x, GlyphTable[uint8_t{' '}].x) << code;
+        EXPECT_EQ(GlyphTable[code].y, GlyphTable[uint8_t{' '}].y) << code;
         EXPECT_EQ(GlyphTable[code].width, 6) << code;
     }
 }

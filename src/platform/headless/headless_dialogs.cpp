@@ -29,7 +29,7 @@ bool isButton(DialogItemKind k) {
 
 class HeadlessHost final : public DialogHost {
 public:
-    HeadlessHost(const DialogTemplate& t, DialogProc proc) : t_(t), proc_(proc) {
+    HeadlessHost(const DialogTemplate& t, DialogProc proc) : proc_(proc) {
         int32_t group = 0;
         items_.reserve(static_cast<size_t>(t.itemCount));
         for (int32_t i = 0; i < t.itemCount; ++i) {
@@ -223,7 +223,6 @@ private:
         return false;
     }
 
-    const DialogTemplate& t_;
     DialogProc proc_;
     std::vector<HeadlessDialogItem> items_;
     int32_t x_ = 37, y_ = 23;  // wherever the window manager would put it
