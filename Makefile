@@ -1,5 +1,5 @@
 # The whole set-up: `make run` builds and starts the game, `make test` runs every test.
-.PHONY: run deps test test-release test-asan build bench debug clean format soak
+.PHONY: run deps test test-release test-asan build bench debug clean format check-format check-clang soak
 
 deps:
 	@./scripts/deps.sh
@@ -24,6 +24,11 @@ test-asan:
 	cmake --build --preset asan
 	ctest --preset asan
 
+# Everything built with clang as well, warnings as errors, into build/clang; no tests run.
+check-clang: deps
+	cmake --preset clang >/dev/null
+	cmake --build --preset clang
+
 debug: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug
@@ -38,6 +43,10 @@ soak: build
 
 format:
 	find src tools tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+# Fails, naming the places, when a file is not formatted as .clang-format says.
+check-format: deps
+	find src tools tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
 
 clean:
 	rm -rf build

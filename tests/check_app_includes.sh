@@ -5,6 +5,8 @@
 # library's.
 set -u
 top=${1:?source directory}
+# Standard headers by name: <QWidget> has neither a directory nor an extension either.
+standard=" $(grep -v '^#' "$(dirname "$0")/standard_headers.txt" | tr '\n' ' ') "
 status=0
 dirs=()
 for d in app config clock dialogs res audio store; do [ -d "$top/src/$d" ] && dirs+=("$top/src/$d"); done
@@ -23,8 +25,13 @@ while IFS= read -r -d '' file; do
           echo "$file: includes \"$path\", an implementation of the layer, not its interface"
           status=1 ;;
       esac
-    elif [[ "$path" == */* || "$path" == *.h || "$path" == *.hpp ]]; then
-      echo "$file: includes <$path>, which is not a standard header"
+    elif [ "$kind" = '<' ]; then
+      [[ "$standard" == *" $path "* ]] || {
+        echo "$file: includes <$path>, which is not a standard header"
+        status=1
+      }
+    else
+      echo "$file: $line: an include not written as <...> or \"...\""
       status=1
     fi
   done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$file")

@@ -3,6 +3,8 @@
 # a file under src/game or src/gfx may include the standard library and those two folders only.
 set -u
 top=${1:?source directory}
+# Standard headers by name: <QWidget> has neither a directory nor an extension either.
+standard=" $(grep -v '^#' "$(dirname "$0")/standard_headers.txt" | tr '\n' ' ') "
 status=0
 while IFS= read -r -d '' file; do
   while IFS= read -r line; do
@@ -17,12 +19,14 @@ while IFS= read -r -d '' file; do
       esac
       echo "$file: includes \"$path\", which is outside src/game and src/gfx"
       status=1
-    else
-      # Standard headers have no directory part and no extension (plus the C headers <cstdint> etc.).
-      if [[ "$path" == */* || "$path" == *.h || "$path" == *.hpp ]]; then
+    elif [ "$kind" = '<' ]; then
+      [[ "$standard" == *" $path "* ]] || {
         echo "$file: includes <$path>, which is not a standard header"
         status=1
-      fi
+      }
+    else
+      echo "$file: $line: an include not written as <...> or \"...\""
+      status=1
     fi
   done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$file")
 done < <(find "$top/src/game" "$top/src/gfx" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) -print0)

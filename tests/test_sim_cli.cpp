@@ -542,11 +542,6 @@ TEST(SimUntil, WonStopsAfterTheWinningStep) {
 
 namespace {
 
-std::vector<uint8_t> readBytes(const std::string& path) {
-    std::string s = readText(path);
-    return std::vector<uint8_t>(s.begin(), s.end());
-}
-
 // The background strip's rows get one palette index each, 10 upward from its top row; the rest
 // of the sheet is transparent, so balls, texts and shadows leave the background as it is.
 uint8_t stripIndex(int32_t sheetY) {
