@@ -1,16 +1,12 @@
 // The simulator's command line is a contract that outside checks rely on. These tests run the
 // built binary as those checks do and read its JSON and PNG output.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <set>
@@ -19,20 +15,14 @@
 
 #include "fixtures/json_reader.h"
 #include "fixtures/png_decode.h"
+#include "fixtures/run_program.h"
 #include "fixtures/test_sheet.h"
 #include "fixtures/text_file.h"
 #include "gfx/sheet_map.h"
 
-extern char** environ;
-
 namespace {
 
 // ---- Running the binary ---------------------------------------------------------------------
-
-struct RunResult {
-    int status = -1;  // exit status, or -1 when it did not exit normally
-    std::string out, err;
-};
 
 std::string tmpPath(const std::string& name) {
     const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
@@ -42,46 +32,18 @@ std::string tmpPath(const std::string& name) {
     return std::string(TOVRIN_TEST_TMP) + "/sim_cli_" + base + "_" + name;
 }
 
-RunResult runSim(const std::vector<std::string>& args) {
+ProgramRun runSim(const std::vector<std::string>& args) {
     static int serial = 0;
-    const std::string tag = std::to_string(serial++);
-    const std::string outPath = tmpPath(tag + ".out"), errPath = tmpPath(tag + ".err");
-    std::vector<std::string> all = {TOVRIN_SIM_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    RunResult r;
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        r.err = std::string("spawn failed: ") + std::strerror(rc);
-        return r;
-    }
-    int ws = 0;
-    waitpid(pid, &ws, 0);
-    if (WIFEXITED(ws)) r.status = WEXITSTATUS(ws);
-    r.out = readText(outPath);
-    r.err = readText(errPath);
-    std::remove(outPath.c_str());
-    std::remove(errPath.c_str());
-    return r;
+    std::vector<std::string> command = {TOVRIN_SIM_PATH};
+    command.insert(command.end(), args.begin(), args.end());
+    return runProgram(command, tmpPath(std::to_string(serial++)));
 }
 
 // Runs the simulator with a dump to standard output and parses it.
 Json dumpOf(std::vector<std::string> args) {
     args.push_back("--dump");
     args.push_back("-");
-    RunResult r = runSim(args);
+    ProgramRun r = runSim(args);
     EXPECT_EQ(r.status, 0) << r.err;
     Json j;
     EXPECT_TRUE(parseJson(r.out, j)) << "not JSON:\n" << r.out.substr(0, 400);
@@ -246,7 +208,7 @@ TEST(SimDump, LevelOptionIsOneBased) {
 TEST(SimDump, CanGoToAFile) {
     std::string path = tmpPath("dump.json");
     std::remove(path.c_str());
-    RunResult r = runSim({"--sheet", kMissingSheet, "--dump", path});
+    ProgramRun r = runSim({"--sheet", kMissingSheet, "--dump", path});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out.empty());
     Json j;
@@ -261,7 +223,7 @@ class SimBadArguments : public testing::TestWithParam<std::vector<std::string>> 
 TEST_P(SimBadArguments, ExitWithStatusTwoAndOneLine) {
     std::vector<std::string> args = {"--sheet", kMissingSheet};
     args.insert(args.end(), GetParam().begin(), GetParam().end());
-    RunResult r = runSim(args);
+    ProgramRun r = runSim(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
     EXPECT_FALSE(r.err.empty() || r.err.back() != '\n') << r.err;
@@ -284,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Args{"--input", TOVRIN_TEST_TMP}, Args{"--dump", "-", "--png", "-"}));
 
 TEST(SimArguments, HelpPrintsUsageAndSucceeds) {
-    RunResult r = runSim({"--help"});
+    ProgramRun r = runSim({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--until won|lost|over"), std::string::npos);
     EXPECT_NE(r.out.find("STEP KEY down|up"), std::string::npos);
@@ -292,7 +254,7 @@ TEST(SimArguments, HelpPrintsUsageAndSucceeds) {
 }
 
 TEST(SimArguments, MissingSheetWarnsOnOneLineAndRuns) {
-    RunResult r = runSim({"--sheet", kMissingSheet, "--steps", "3", "--dump", "-"});
+    ProgramRun r = runSim({"--sheet", kMissingSheet, "--steps", "3", "--dump", "-"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
     EXPECT_NE(r.err.find(kMissingSheet), std::string::npos) << r.err;
@@ -314,7 +276,7 @@ class SimBadScript : public testing::TestWithParam<BadScript> {};
 TEST_P(SimBadScript, FailsNamingTheLine) {
     std::string path =
         scriptFile("# steer a bit\n0 left down\n\n" + GetParam().text + "\n9 left up\n");
-    RunResult r = runSim({"--sheet", kMissingSheet, "--input", path, "--steps", "10"});
+    ProgramRun r = runSim({"--sheet", kMissingSheet, "--input", path, "--steps", "10"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
     EXPECT_NE(r.err.find("line 4"), std::string::npos) << r.err;
@@ -389,8 +351,8 @@ TEST(SimScript, EventsForOneStepApplyInFileOrder) {
 TEST(SimRun, SameSeedGivesTheSameDumpAndOtherSeedsDiffer) {
     std::string path = scriptFile("0 escape down\n");
     auto run = [&](const char* seed) {
-        RunResult r = runSim({"--sheet", kMissingSheet, "--input", path, "--steps", "600", "--seed",
-                              seed, "--dump", "-"});
+        ProgramRun r = runSim({"--sheet", kMissingSheet, "--input", path, "--steps", "600",
+                               "--seed", seed, "--dump", "-"});
         EXPECT_EQ(r.status, 0);
         return r.out;
     };
@@ -601,7 +563,7 @@ class SimPngSize : public testing::TestWithParam<PngSizeCase> {};
 TEST_P(SimPngSize, IsTheVisibleFieldEvenWithoutASheet) {
     const std::string path = tmpPath("field.png");
     std::remove(path.c_str());
-    RunResult r = runSim(
+    ProgramRun r = runSim(
         {"--sheet", kMissingSheet, "--client", GetParam().client, "--steps", "5", "--png", path});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<uint8_t> png = readBytes(path);
@@ -639,7 +601,7 @@ TEST_P(SimPngPixels, ShowTheVisibleLinesThroughThePalette) {
     const std::string& sheetPath = sheetFile.path;
     const std::string path = tmpPath("field.png");
     std::remove(path.c_str());
-    RunResult r =
+    ProgramRun r =
         runSim({"--sheet", sheetPath, "--steps", std::to_string(GetParam().steps), "--png", path});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
@@ -671,7 +633,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, SimPngPixels,
                                          PngScrollCase{3, 2}));
 
 TEST(SimPng, CanGoToStandardOutput) {
-    RunResult r = runSim({"--sheet", kMissingSheet, "--png", "-"});
+    ProgramRun r = runSim({"--sheet", kMissingSheet, "--png", "-"});
     ASSERT_EQ(r.status, 0) << r.err;
     DecodedPng d = decodeStoredPng(std::vector<uint8_t>(r.out.begin(), r.out.end()));
     ASSERT_TRUE(d.ok) << d.error;
@@ -679,7 +641,7 @@ TEST(SimPng, CanGoToStandardOutput) {
 }
 
 TEST(SimPng, AnUnwritableFileFailsWithOneLine) {
-    RunResult r = runSim({"--sheet", kMissingSheet, "--png", TOVRIN_TEST_TMP "/no_dir/x.png"});
+    ProgramRun r = runSim({"--sheet", kMissingSheet, "--png", TOVRIN_TEST_TMP "/no_dir/x.png"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no_dir/x.png"), std::string::npos) << r.err;
 }
@@ -702,8 +664,9 @@ TEST_P(SimPngShip, IsDrawnWhereTheDumpPutsIt) {
     const std::string& sheetPath = sheetFile.path;
     const std::string path = tmpPath("ship.png");
     std::remove(path.c_str());
-    RunResult r = runSim({"--sheet", sheetPath, "--input", scriptFile(GetParam().script), "--steps",
-                          std::to_string(GetParam().steps), "--png", path, "--dump", "-"});
+    ProgramRun r =
+        runSim({"--sheet", sheetPath, "--input", scriptFile(GetParam().script), "--steps",
+                std::to_string(GetParam().steps), "--png", path, "--dump", "-"});
     ASSERT_EQ(r.status, 0) << r.err;
     Json j;
     ASSERT_TRUE(parseJson(r.out, j));
@@ -768,7 +731,7 @@ TEST_F(SimHostileFiles, KeyScriptsThatAreNoFilesOrTooLargeAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        RunResult r = runSim({"--sheet", kMissingSheet, "--input", c.path, "--steps", "5"});
+        ProgramRun r = runSim({"--sheet", kMissingSheet, "--input", c.path, "--steps", "5"});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -781,7 +744,7 @@ TEST_F(SimHostileFiles, AGraphicsFileThatIsNoFileIsWarnedAboutAndTheRunGoesOn) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& sheet : {fifo, std::string("/dev/zero"), dir}) {
         SCOPED_TRACE(sheet);
-        RunResult r = runSim({"--sheet", sheet, "--steps", "3", "--dump", "-"});
+        ProgramRun r = runSim({"--sheet", sheet, "--steps", "3", "--dump", "-"});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_NE(r.err.find("cannot use graphics file"), std::string::npos) << r.err;
@@ -826,7 +789,7 @@ TEST_F(SimHostileFiles, OutputsReplaceOnlyRegularFilesAndLeaveNothingBehindOnFai
             const std::vector<std::string> before = entries();
 
             const std::string target = dir + "/" + t.name;
-            RunResult r = runSim({"--sheet", kMissingSheet, "--steps", "2", option, target});
+            ProgramRun r = runSim({"--sheet", kMissingSheet, "--steps", "2", option, target});
             EXPECT_EQ(r.status, t.written ? 0 : 1) << r.err;
             std::vector<std::string> expected = before;
             if (t.name == std::string("new.out")) expected.push_back("new.out");

@@ -1,22 +1,17 @@
 // The soak's invariant checks, the soak loop, and the short soak that CI runs through the
 // simulator binary (under the sanitizers in the asan build).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "fixtures/game_fixture.h"
+#include "fixtures/run_program.h"
 #include "fixtures/test_sheet.h"
 #include "game/object_types.h"
 #include "sim/autopilot.h"
 #include "sim/soak.h"
-
-extern char** environ;
 
 namespace {
 
@@ -217,50 +212,15 @@ TEST_F(Soak, StopsAtTheFirstBrokenInvariantAndSaysWhere) {
 
 // ---- Through the simulator ------------------------------------------------------------------
 
-struct SimRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string readAll(const std::string& path) {
-    std::string text;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-        std::fclose(f);
-    }
-    return text;
-}
-
-SimRun runSim(std::vector<std::string> args) {
-    const std::string out = std::string(TOVRIN_TEST_TMP) + "/soak_out.txt";
-    const std::string err = std::string(TOVRIN_TEST_TMP) + "/soak_err.txt";
+ProgramRun runSim(std::vector<std::string> args) {
     args.insert(args.begin(), TOVRIN_SIM_PATH);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    SimRun r;
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
-    r.out = readAll(out);
-    r.err = readAll(err);
-    return r;
+    return runProgram(args, std::string(TOVRIN_TEST_TMP) + "/soak");
 }
 
 // The soak CI runs: long enough to pass through the whole campaign with its wins, losses and
 // retries, debris and power-ups, short enough for the sanitizer build (about a minute there).
 TEST(SimSoak, ShortSoakFindsNothingBroken) {
-    const SimRun r = runSim({"--soak", "300000", "--seed", "7"});
+    const ProgramRun r = runSim({"--soak", "300000", "--seed", "7"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("soak: 300000 steps, ", 0), 0u) << r.out;
     EXPECT_TRUE(r.err.empty()) << r.err;
@@ -269,14 +229,15 @@ TEST(SimSoak, ShortSoakFindsNothingBroken) {
 // From level 99 through the last level, its congratulations and the high-score offer (both
 // empty in the simulator) to a new game.
 TEST(SimSoak, AfterTheLastLevelANewGameBegins) {
-    const SimRun r = runSim({"--soak", "20000", "--seed", "3", "--level", "99", "--invulnerable"});
+    const ProgramRun r =
+        runSim({"--soak", "20000", "--seed", "3", "--level", "99", "--invulnerable"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(" 2 games, "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("highest level 100, 1 games completed"), std::string::npos) << r.out;
 }
 
 TEST(SimSoak, SoakAndAnotherOutputCannotShareStandardOutput) {
-    const SimRun r = runSim({"--soak", "10", "--dump", "-"});
+    const ProgramRun r = runSim({"--soak", "10", "--dump", "-"});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.out.empty());
 }
