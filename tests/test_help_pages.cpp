@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "fixtures/text_file.h"
 
 namespace fs = std::filesystem;
 
@@ -17,13 +18,6 @@ namespace {
 
 const fs::path kHelp = fs::path(TOVRIN_DATA_DIR) / "help";
 const fs::path kSource = fs::path(TOVRIN_SOURCE_DIR);
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The values after each `prefix` up to the next quote: attributes, keyword calls.
 std::vector<std::string> valuesAfter(const std::string& text, const std::string& prefix) {
@@ -64,7 +58,7 @@ std::map<std::string, Page> loadPages() {
     for (const fs::directory_entry& e : fs::directory_iterator(kHelp)) {
         if (e.path().extension() != ".html") continue;
         Page p;
-        p.text = readFile(e.path());
+        p.text = readText(e.path());
         p.links = valuesAfter(p.text, "href=\"");
         p.pictures = valuesAfter(p.text, "src=\"");
         p.anchors = valuesAfter(p.text, "name=\"");
@@ -90,7 +84,7 @@ std::set<std::string> keywordsAskedFor() {
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(kSource / "src")) {
         const fs::path& p = e.path();
         if (p.extension() != ".cpp" && p.extension() != ".h") continue;
-        for (const std::string& k : valuesAfter(readFile(p), "keyword(\"")) asked.insert(k);
+        for (const std::string& k : valuesAfter(readText(p), "keyword(\"")) asked.insert(k);
     }
     return asked;
 }
@@ -109,7 +103,7 @@ TEST_F(HelpPages, EveryPageOfTheSourcesIsInstalled) {
     for (const fs::directory_entry& e : fs::directory_iterator(kSource / "src/res/help")) {
         const fs::path installed = kHelp / e.path().filename();
         ASSERT_TRUE(fs::is_regular_file(installed)) << installed;
-        EXPECT_TRUE(readFile(installed) == readFile(e.path())) << installed << " is out of date";
+        EXPECT_TRUE(readText(installed) == readText(e.path())) << installed << " is out of date";
     }
 }
 
@@ -141,7 +135,7 @@ TEST_F(HelpPages, EveryLinkAndPictureResolves) {
             }
         }
         for (const std::string& picture : page.pictures) {
-            const std::string bytes = readFile(kHelp / picture);
+            const std::string bytes = readText(kHelp / picture);
             EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << picture;
         }
     }
