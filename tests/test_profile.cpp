@@ -509,12 +509,14 @@ TEST_F(Profile, DirectoryFollowsTheEnvironmentUnlessSet) {
     }
     // Without a usable variable, the home the password database gives, never the working folder.
     const passwd* me = ::getpwuid(::geteuid());
-    ASSERT_NE(me, nullptr);
+    const std::string expected = me != nullptr && me->pw_dir != nullptr && me->pw_dir[0] == '/'
+                                     ? std::string(me->pw_dir) + "/.config"
+                                     : std::string();
     for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
         SCOPED_TRACE(home == nullptr ? "unset" : home);
         ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
         ScopedEnv unsetHome("HOME", home);
-        EXPECT_EQ(profileDirectory(), std::string(me->pw_dir) + "/.config");
+        EXPECT_EQ(profileDirectory(), expected);
     }
 }
 

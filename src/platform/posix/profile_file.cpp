@@ -1,6 +1,5 @@
 // Initialisation files ("private profiles") on POSIX. A file is a few KB, read whole on every call
 // and written back whole; only start-up and shutdown use it, so simplicity wins over speed.
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
