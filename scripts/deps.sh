@@ -12,7 +12,8 @@ packages=(
   libcdio-dev
   libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool imagemagick
+  pkg-config libxcb1-dev
+  xvfb xdotool imagemagick openbox x11-utils
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 #include <string>
 
 #include "app/main_window.h"
@@ -16,6 +17,7 @@
 #include "platform/qt/qt_date.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_help.h"
+#include "platform/qt/qt_session.h"
 #include "platform/qt/qt_window.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_joystick.h"
@@ -25,6 +27,12 @@
 #include "platform/window_host.h"
 
 int main(int argc, char** argv) {
+    // Without a display Qt would abort with a hint of its own; one line of ours is enough.
+    std::string why;
+    if (!qtDisplayReachable(&why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovrin"));
     qtInstallGermanTranslation();
@@ -59,6 +67,8 @@ int main(int argc, char** argv) {
     });
     mediaHost = sdlMediaHost;
 
+    // After SDL, which must not take these signals for itself.
+    qtEndOnSignals();
     beforeWindowCreated();
     qtCreateMainWindow();
     qtShowMainWindow();

@@ -1,15 +1,21 @@
-// The real program, started as a player starts it (on Qt's offscreen platform): it comes up,
-// stays up, and ends when the desktop asks it to end.
+// The real program, started as a player starts it: it comes up, stays up, ends on the signals a
+// desktop or a terminal sends as if its window were closed (saving what it saves then), and
+// ends with one line of its own when there is no display.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -25,37 +31,141 @@ bool waitFor(pid_t pid, double seconds, int* status) {
     return false;
 }
 
-pid_t startGame(const fs::path& config) {
+void endChild(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+}
+
+struct Env {
+    const char* name;
+    const char* value;  // null: unset
+};
+
+// The game with its settings in `config`, standard error into `errFile`.
+pid_t startGame(const fs::path& config, const std::vector<Env>& env, const fs::path& errFile) {
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const Env& e : env) {
+            if (e.value != nullptr)
+                setenv(e.name, e.value, 1);
+            else
+                unsetenv(e.name);
+        }
+        if (!errFile.empty()) (void)!freopen(errFile.c_str(), "w", stderr);
         execl(TOVRIN_GAME_PATH, "tovrin", static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;
 }
 
-TEST(ProgramStart, RunsUntilTerminatedAndThenEnds) {
-    const fs::path config = fs::path(TOVRIN_TEST_TMP) / "program-start";
+fs::path freshConfig(const std::string& name) {
+    const fs::path config = fs::path(TOVRIN_TEST_TMP) / name;
     fs::remove_all(config);
     fs::create_directories(config);
     std::ofstream(config / "Quenmar.ini") << "[Tovrin]\nQuickHelp=0\n";
+    return config;
+}
 
-    const pid_t pid = startGame(config);
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    // Still there after a second and a half: the window is up and waiting for the player.
-    ASSERT_FALSE(waitFor(pid, 1.5, &status)) << "the game ended by itself, status " << status;
-    // The joystick library must not swallow the signal a desktop sends at logout.
-    kill(pid, SIGTERM);
-    const bool ended = waitFor(pid, 5.0, &status);
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(ProgramStart, EndsOnTheDesktopsSignalsAsIfItsWindowWereDestroyed) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        const fs::path config = freshConfig("program-start");
+        const pid_t pid = startGame(config, {}, {});
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        // Still there after a second and a half: the window is up and waiting for the player.
+        ASSERT_FALSE(waitFor(pid, 1.5, &status)) << "the game ended by itself, status " << status;
+        kill(pid, sig);
+        const bool ended = waitFor(pid, 5.0, &status);
+        endChild(pid);
+        ASSERT_TRUE(ended) << "the signal did not end the game";
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal instead of ending";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        // The settings were written as at the end of every run: all keys, not only the one given.
+        const std::string ini = readAll(config / "Quenmar.ini");
+        EXPECT_NE(ini.find("GameSpeed="), std::string::npos) << ini;
+        EXPECT_NE(ini.find("QuickHelp=0"), std::string::npos) << ini;
     }
-    EXPECT_TRUE(ended) << "SIGTERM did not end the game";
+}
+
+TEST(ProgramStart, WithoutADisplayOneGermanLineAndStatusOne) {
+    struct Case {
+        const char* what;
+        const char* display;
+    };
+    for (Case c : {Case{"no DISPLAY", nullptr}, Case{"a display nobody serves", ":397"}}) {
+        SCOPED_TRACE(c.what);
+        const fs::path config = freshConfig("program-start-nodisplay");
+        const fs::path err = config / "stderr.txt";
+        const pid_t pid = startGame(
+            config,
+            {{"QT_QPA_PLATFORM", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"DISPLAY", c.display}},
+            err);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        const bool ended = waitFor(pid, 10.0, &status);
+        endChild(pid);
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(WIFEXITED(status)) << "aborted, signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string text = readAll(err);
+        EXPECT_EQ(text.rfind("Tovrin: ", 0), 0u) << text;
+        EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line: " << text;
+        EXPECT_NE(text.find("Bildschirm"), std::string::npos) << text;
+    }
+}
+
+// A program on PATH, or empty.
+std::string onPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path != nullptr ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const fs::path p = fs::path(dir) / name;
+        if (access(p.c_str(), X_OK) == 0) return p.string();
+    }
+    return {};
+}
+
+TEST(ProgramStart, LostDisplayEndsWithStatusOne) {
+    const std::string xvfb = onPath("Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "no Xvfb";
+    char display[16];
+    std::snprintf(display, sizeof display, ":%d", 400 + getpid() % 300);
+    const pid_t server = fork();
+    if (server == 0) {
+        (void)!freopen("/dev/null", "w", stderr);
+        execl(xvfb.c_str(), "Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(server, 0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const fs::path config = freshConfig("program-start-lost");
+    const pid_t pid =
+        startGame(config, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display}}, config / "err.txt");
+    int status = 0;
+    const bool startedUp = !waitFor(pid, 2.0, &status);
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    const bool ended = startedUp && waitFor(pid, 10.0, &status);
+    endChild(pid);
+    ASSERT_TRUE(startedUp) << "the game did not come up on the display, status " << status;
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFrame>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,9 +62,15 @@ int32_t itemId(const QWidget* w) {
 // The built controls in creation order, i.e. template order.
 std::vector<QWidget*> controls(QDialog* d) {
     std::vector<QWidget*> out;
-    for (QWidget* w : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* w : d->findChildren<QWidget*>())
         if (itemId(w) != INT32_MIN) out.push_back(w);
     return out;
+}
+
+// The template's area: the widget that holds the controls, below the dialog's title bar.
+QWidget* templateArea(QDialog* d) {
+    std::vector<QWidget*> ws = controls(d);
+    return ws.empty() ? nullptr : ws.front()->parentWidget();
 }
 
 QWidget* control(QDialog* d, int32_t id) {
@@ -173,7 +180,8 @@ TEST(QtDialogs, EveryTemplateBecomesItsWidgetsInDialogUnitsOfTheFont) {
         qtDialogBaseUnits(d->font(), &bx, &by);
         EXPECT_EQ(d->font().pointSize(), 8);
         EXPECT_EQ(d->windowTitle().toStdString(), t.title);
-        EXPECT_EQ(d->size(), QSize(mulDiv(t.w, bx, 4), mulDiv(t.h, by, 8)));
+        ASSERT_NE(templateArea(d.get()), nullptr);
+        EXPECT_EQ(templateArea(d.get())->size(), QSize(mulDiv(t.w, bx, 4), mulDiv(t.h, by, 8)));
         EXPECT_TRUE(d->isModal());
 
         std::vector<QWidget*> ws = controls(d.get());
@@ -278,14 +286,64 @@ TEST(QtDialogs, EveryTemplateBecomesItsWidgetsInDialogUnitsOfTheFont) {
     }
 }
 
-TEST(QtDialogs, DialogsHaveNoCloseButton) {
-    auto d = build(*findDialogTemplate("INFO"));
-    Qt::WindowFlags f = d->windowFlags();
-    EXPECT_TRUE(f & Qt::Dialog);
-    EXPECT_TRUE(f & Qt::CustomizeWindowHint);
-    EXPECT_TRUE(f & Qt::WindowTitleHint);
-    EXPECT_FALSE(f & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(f & Qt::WindowSystemMenuHint);
+TEST(QtDialogs, DialogsHaveATitleBarOnly) {
+    // No frame of the window manager's (its close box, minimise and maximise buttons, menu); the
+    // dialog's own title bar above the template's area, and a fixed size.
+    auto d = build(*findDialogTemplate("SCHWIERIGKEIT"));
+    EXPECT_TRUE(d->windowFlags() & Qt::Dialog);
+    EXPECT_TRUE(d->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(d->minimumSize(), d->maximumSize());
+    QWidget* area = templateArea(d.get());
+    ASSERT_NE(area, nullptr);
+    QWidget* caption = d->childAt(d->width() / 2, 4);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_NE(caption, area);
+    EXPECT_LE(caption->geometry().bottom(), area->geometry().top());
+    QImage shot(d->size(), QImage::Format_RGB32);
+    d->render(&shot);
+    // The title is drawn in full: its bar holds pixels of the text colour across its width.
+    const QColor bar = shot.pixelColor(caption->geometry().right() - 1, caption->y() + 1);
+    int textColumns = 0;
+    for (int x = caption->x(); x <= caption->geometry().right(); ++x)
+        for (int y = caption->y(); y <= caption->geometry().bottom(); ++y)
+            if (shot.pixelColor(x, y) != bar) {
+                ++textColumns;
+                break;
+            }
+    QFont bold = d->font();
+    bold.setBold(true);
+    EXPECT_GE(textColumns, QFontMetrics(bold).horizontalAdvance(QStringLiteral("Neues Spiel")) / 2);
+}
+
+TEST(QtDialogs, DialogIsWideEnoughForItsTitle) {
+    const DialogItem items[] = {{1, DialogItemKind::DefaultPushButton, "&OK", 2, 2, 20, 12, 0}};
+    const char* title = "Ein Titel, viel l\xC3\xA4nger als das schmale Fenster";
+    const DialogTemplate narrow = {"FIXTURE_NARROW", title, 24, 16, items, 1};
+    auto d = build(narrow);
+    QFont bold = d->font();
+    bold.setBold(true);
+    EXPECT_GT(d->width(), QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(title)));
+    // The template's area keeps its size, in the middle.
+    QWidget* area = templateArea(d.get());
+    ASSERT_NE(area, nullptr);
+    EXPECT_LE(std::abs(area->geometry().center().x() - d->rect().center().x()), 1);
+}
+
+TEST(QtDialogs, MinimisedDialogComesBack) {
+    app();
+    static bool minimisedThen = false, minimisedAfter = true;
+    whenOpen([](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        w->setWindowState(Qt::WindowMinimized);
+        minimisedThen = w->isMinimized();
+        QTimer::singleShot(50, w, [w] {
+            minimisedAfter = w->isMinimized();
+            qobject_cast<QAbstractButton*>(control(static_cast<QDialog*>(w), kIdOk))->click();
+        });
+    });
+    EXPECT_EQ(qtRunDialog(nullptr, kCancelFixture, recordingProc), 1);
+    EXPECT_TRUE(minimisedThen);
+    EXPECT_FALSE(minimisedAfter);
 }
 
 TEST(QtDialogs, BaseUnitsGrowWithTheFont) {
@@ -318,6 +376,78 @@ TEST(QtDialogs, MnemonicsBecomeShortcuts) {
         ASSERT_NE(b, nullptr) << c.id;
         EXPECT_EQ(b->shortcut(), QKeySequence(QString::fromLatin1(c.key))) << c.id;
     }
+}
+
+void typeChar(QWidget* target, int key, const QString& text,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+
+TEST(QtDialogs, BareLetterChoosesItsControlUnlessAnEditHasTheFocus) {
+    app();
+    struct Case {
+        const char* what;
+        int32_t focusId;  // where the focus is when the letter comes
+        int key;
+        const char* text;
+        Qt::KeyboardModifiers modifiers;
+        int32_t commandId;  // the click the procedure hears, 0 for none
+    };
+    const Case cases[] = {
+        {"on a check box", 20, Qt::Key_O, "o", Qt::NoModifier, kIdOk},
+        {"with Shift", 20, Qt::Key_O, "O", Qt::ShiftModifier, kIdOk},
+        {"another button's", kIdOk, Qt::Key_K, "k", Qt::NoModifier, 20},
+        {"no such mnemonic", 20, Qt::Key_Z, "z", Qt::NoModifier, 0},
+        {"with Control it is no mnemonic", 20, Qt::Key_O, "o", Qt::ControlModifier, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        auto d = build(kCancelFixture, recordingProc);
+        d->show();
+        control(d.get(), c.focusId)->setFocus();
+        QApplication::processEvents();
+        typeChar(d->focusWidget(), c.key, QString::fromLatin1(c.text), c.modifiers);
+        if (c.commandId == 0) {
+            EXPECT_TRUE(seen.empty());
+        } else {
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_EQ(seen[0].id, c.commandId);
+            EXPECT_EQ(d->focusWidget(), control(d.get(), c.commandId));
+        }
+    }
+    // In an edit the letter is text.
+    seen.clear();
+    auto d = build(kSpinFixture, recordingProc);
+    d->show();
+    auto* edit = controlAs<QLineEdit>(d.get(), 12);
+    edit->setFocus();
+    QApplication::processEvents();
+    typeChar(d->focusWidget(), Qt::Key_O, QStringLiteral("o"));
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(edit->text(), QStringLiteral("o"));
+}
+
+TEST(QtDialogs, ChosenPushRadioLooksPressed) {
+    auto d = build(*findDialogTemplate("SCHWIERIGKEIT"));
+    d->show();
+    auto* chosen = controlAs<QAbstractButton>(d.get(), 103);
+    auto* other = controlAs<QAbstractButton>(d.get(), 101);
+    chosen->click();
+    auto face = [](QWidget* w) {
+        QImage img(w->size(), QImage::Format_RGB32);
+        w->render(&img);
+        // The mean lightness of the face, away from the edges and the text.
+        long sum = 0, n = 0;
+        for (int y = 4; y < img.height() - 4; ++y)
+            for (int x = 4; x < 14; ++x, ++n) sum += QColor(img.pixel(x, y)).lightness();
+        return n > 0 ? sum / n : 0;
+    };
+    // Clearly darker than a button that is not chosen: a pressed key, not a faint grey.
+    EXPECT_GT(face(other) - face(chosen), 40) << face(other) << " vs " << face(chosen);
 }
 
 TEST(QtDialogs, TabOrderIsTemplateOrder) {

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWindow>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -118,16 +119,23 @@ TEST_F(QtWindow, MenuBarFollowsTheMenuTable) {
     EXPECT_EQ(window->windowTitle().toStdString(), "Tovrin");
 }
 
-TEST_F(QtWindow, ClientAreaHasTheGameSizeAndLimits) {
+TEST_F(QtWindow, ClientAreaHasTheGameSizeAndTheTopLevelWindowItsLimits) {
     const QWidget* client = window->centralWidget();
     EXPECT_EQ(client->width(), 542);
     EXPECT_EQ(client->height(), 388);
-    EXPECT_EQ(client->minimumSize(), QSize(535, 358));
-    // The offscreen screen is wider than 640 pixels: a largest size and no maximise button.
-    EXPECT_EQ(client->maximumSize(), QSize(600, 500));
-    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     ASSERT_TRUE(windowDC.exists);
     EXPECT_EQ(windowDC.width, 542);
+    // The limits are the native window's own (what becomes the window manager's size hints):
+    // client plus menu bar. The offscreen screen is wider than 640 pixels: a largest size and
+    // no maximise button.
+    const int menu = window->menuBar()->height();
+    ASSERT_GT(menu, 0);
+    EXPECT_EQ(window->height(), 388 + menu);
+    const QWindow* native = window->windowHandle();
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->minimumSize(), QSize(535, 358 + menu));
+    EXPECT_EQ(native->maximumSize(), QSize(600, 500 + menu));
+    EXPECT_FALSE(native->flags() & Qt::WindowMaximizeButtonHint);
 }
 
 TEST_F(QtWindow, MenuChoiceRunsItsCommandOnceTheMenuHasClosed) {

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_dialog.h"
 
+#include <qdrawutil.h>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -10,8 +12,11 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -21,6 +26,11 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -127,13 +137,75 @@ public:
     QRect screenGeometry() const;
 };
 
+// The mnemonic character of a control's text ("&OK" -> 'o'), 0 for none.
+QChar mnemonic(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toCaseFolded();
+    }
+    return QChar();
+}
+
+// The dialog's title bar: the window manager's frame is not used, since it would bring a close
+// box, a minimise button and a menu that a modal dialog of this game must not have (and not every
+// manager lets a window turn them off). Dragging it moves the dialog.
+class DialogCaption final : public QWidget {
+public:
+    explicit DialogCaption(QWidget* parent) : QWidget(parent) {
+        QFont bold = parent->font();
+        bold.setBold(true);
+        setFont(bold);
+    }
+    QString title;
+
+    static int barHeight(const QFont& dialogFont) {
+        QFont bold = dialogFont;
+        bold.setBold(true);
+        return QFontMetrics(bold).height() + 6;
+    }
+    int titleWidth() const { return QFontMetrics(font()).horizontalAdvance(title) + 2 * kPad; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const bool active = window()->isActiveWindow();
+        const QPalette& pal = palette();
+        p.fillRect(rect(), active ? pal.color(QPalette::Highlight) : pal.color(QPalette::Mid));
+        p.setPen(active ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Light));
+        p.drawText(rect().adjusted(kPad, 0, -kPad, 0), Qt::AlignVCenter | Qt::AlignLeft, title);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        // The window manager moves it if it can; otherwise the dialog follows the mouse itself.
+        QWindow* w = window()->windowHandle();
+        dragging = w == nullptr || !w->startSystemMove();
+        grabOffset = e->globalPosition().toPoint() - window()->pos();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (dragging) window()->move(e->globalPosition().toPoint() - grabOffset);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { dragging = false; }
+
+private:
+    static constexpr int kPad = 4;
+    bool dragging = false;
+    QPoint grabOffset;
+};
+
 class TemplateDialog final : public QDialog {
 public:
-    TemplateDialog(QWidget* owner)
-        : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {}
+    TemplateDialog(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {}
 
     QtDialogHost host;
     bool hasCancel = false;
+    DialogCaption* caption = nullptr;
+    QWidget* client = nullptr;  // the template's area, in dialog units of the font
+
+    static constexpr int kBorder = 2;
 
     // Esc: only a dialog with button 2 hears it, and its procedure decides.
     void reject() override {
@@ -150,6 +222,91 @@ protected:
             e->accept();
         else
             e->ignore();
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        qDrawWinPanel(&p, rect(), palette(), false);
+    }
+    // A modal dialog takes the keyboard at once, also the one shown before the message loop.
+    void showEvent(QShowEvent* e) override {
+        QDialog::showEvent(e);
+        activateWindow();
+    }
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::ActivationChange && caption != nullptr) caption->update();
+        // A modal dialog cannot be minimised: some managers offer it anyway, and the whole game
+        // would vanish with it, with nothing left on screen to bring it back.
+        if (e->type() == QEvent::WindowStateChange && isMinimized()) {
+            QTimer::singleShot(0, this, [this] {
+                if (QWidget* top = parentWidget() != nullptr ? parentWidget()->window() : nullptr)
+                    if (top->isMinimized()) top->showNormal();
+                showNormal();
+                activateWindow();
+            });
+        }
+        QDialog::changeEvent(e);
+    }
+    // A bare letter chooses the control it is the mnemonic of, as with Alt, unless the focus
+    // is in an edit field, which takes the letter as text.
+    void keyPressEvent(QKeyEvent* e) override {
+        const Qt::KeyboardModifiers mods =
+            e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        const QString text = e->text();
+        QWidget* focus = focusWidget();
+        const bool inEdit = qobject_cast<QLineEdit*>(focus) != nullptr ||
+                            qobject_cast<QAbstractSpinBox*>(focus) != nullptr;
+        if (mods == Qt::NoModifier && text.size() == 1 && text[0].isLetterOrNumber() && !inEdit &&
+            chooseByMnemonic(text[0].toCaseFolded(), focus)) {
+            e->accept();
+            return;
+        }
+        QDialog::keyPressEvent(e);
+    }
+
+private:
+    bool chooseByMnemonic(QChar key, QWidget* focus) {
+        const std::vector<Entry>& entries = host.entries;
+        const size_t n = entries.size();
+        size_t start = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (entries[i].widget == focus) start = i + 1;
+        // The next control with that mnemonic after the focus, so that twins take turns.
+        for (size_t k = 0; k < n; ++k) {
+            const Entry& e = entries[(start + k) % n];
+            QWidget* w = e.widget;
+            if (!w->isEnabled() || w->isHidden()) continue;
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                if (mnemonic(b->text()) != key) continue;
+                b->setFocus(Qt::ShortcutFocusReason);
+                b->click();
+                return true;
+            }
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                if (l->buddy() == nullptr || mnemonic(l->text()) != key) continue;
+                l->buddy()->setFocus(Qt::ShortcutFocusReason);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// A radio button drawn as a push button: the chosen one stays visibly pressed in.
+class PushRadioButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        if (isChecked()) {
+            option.state |= QStyle::State_Sunken | QStyle::State_On;
+            option.state &= ~QStyle::State_Raised;
+            option.palette.setColor(QPalette::Button, palette().color(QPalette::Mid));
+        }
+        p.drawControl(QStyle::CE_PushButton, option);
     }
 };
 
@@ -268,21 +425,13 @@ QRect QtDialogHost::screenGeometry() const {
 }
 
 void QtDialogHost::frame(int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
+    // The dialog draws its own frame: its outer rectangle is known before it is shown.
     QRect screen = screenGeometry();
     QRect outer = dialog->frameGeometry();
-    QSize size = outer.size();
-    // Before the first show the frame is not known yet; the owner's is a good guess.
-    if (!dialog->isVisible()) {
-        size = dialog->size();
-        if (owner != nullptr && owner->isVisible()) {
-            QWidget* top = owner->window();
-            size += top->frameGeometry().size() - top->size();
-        }
-    }
     *x = outer.x() - screen.x();
     *y = outer.y() - screen.y();
-    *w = size.width();
-    *h = size.height();
+    *w = outer.width();
+    *h = outer.height();
 }
 
 void QtDialogHost::screenSize(int32_t* w, int32_t* h) {
@@ -307,21 +456,20 @@ void QtDialogHost::endDialog(int32_t r) {
     dialog->done(r);
 }
 
-QWidget* buildItem(TemplateDialog* dialog, const DialogTemplate& t, int32_t i,
-                   QButtonGroup** radioGroup) {
+QWidget* buildItem(QWidget* parent, const DialogTemplate& t, int32_t i, QButtonGroup** radioGroup) {
     const DialogItem& d = t.items[i];
     QString text = QString::fromUtf8(d.text != nullptr ? d.text : "");
     bool upDownFollows = i + 1 < t.itemCount && t.items[i + 1].kind == DialogItemKind::UpDown;
     switch (d.kind) {
         case DialogItemKind::EtchedFrame: {
-            auto* f = new QFrame(dialog);
+            auto* f = new QFrame(parent);
             f->setFrameStyle(QFrame::Box | QFrame::Sunken);
             return f;
         }
         case DialogItemKind::Text:
         case DialogItemKind::TextCentred:
         case DialogItemKind::TextRight: {
-            auto* l = new QLabel(dialog);
+            auto* l = new QLabel(parent);
             l->setTextFormat(Qt::PlainText);
             l->setWordWrap(true);
             Qt::Alignment h = d.kind == DialogItemKind::TextCentred ? Qt::AlignHCenter
@@ -336,20 +484,20 @@ QWidget* buildItem(TemplateDialog* dialog, const DialogTemplate& t, int32_t i,
         case DialogItemKind::CheckBox: {
             QAbstractButton* b = nullptr;
             if (d.kind == DialogItemKind::PushRadio) {
-                auto* p = new QPushButton(dialog);
+                auto* p = new PushRadioButton(parent);
                 p->setCheckable(true);
                 p->setAutoDefault(false);  // Enter on it still means the default button
                 b = p;
             } else if (d.kind == DialogItemKind::RadioButton) {
-                b = new QRadioButton(dialog);
+                b = new QRadioButton(parent);
             } else {
-                b = new QCheckBox(dialog);
+                b = new QCheckBox(parent);
             }
             b->setText(text);
             if (isRadio(d.kind)) {
                 b->setAutoExclusive(false);  // the group decides, not the common parent
                 if (*radioGroup == nullptr || (d.flags & kGroupStart)) {
-                    *radioGroup = new QButtonGroup(dialog);
+                    *radioGroup = new QButtonGroup(parent);
                     (*radioGroup)->setExclusive(true);
                 }
                 (*radioGroup)->addButton(b);
@@ -358,22 +506,22 @@ QWidget* buildItem(TemplateDialog* dialog, const DialogTemplate& t, int32_t i,
         }
         case DialogItemKind::PushButton:
         case DialogItemKind::DefaultPushButton: {
-            auto* p = new QPushButton(text, dialog);
+            auto* p = new QPushButton(text, parent);
             p->setAutoDefault(true);
             return p;
         }
         case DialogItemKind::GroupBox:
-            return new QGroupBox(text, dialog);
+            return new QGroupBox(text, parent);
         case DialogItemKind::Edit:
         case DialogItemKind::DigitsEdit: {
             if (upDownFollows) {
-                auto* s = new UpDownSpinBox(dialog);
+                auto* s = new UpDownSpinBox(parent);
                 s->setGroupSeparatorShown(false);
                 s->setRange(0, 100);
                 s->setAlignment(Qt::AlignLeft);
                 return s;
             }
-            auto* le = new QLineEdit(text, dialog);
+            auto* le = new QLineEdit(text, parent);
             if (d.kind == DialogItemKind::DigitsEdit)
                 le->setValidator(new QRegularExpressionValidator(
                     QRegularExpression(QStringLiteral("[0-9]*")), le));
@@ -381,13 +529,13 @@ QWidget* buildItem(TemplateDialog* dialog, const DialogTemplate& t, int32_t i,
         }
         case DialogItemKind::UpDown: {
             // One without an edit before it stands alone.
-            auto* s = new UpDownSpinBox(dialog);
+            auto* s = new UpDownSpinBox(parent);
             s->setGroupSeparatorShown(false);
             s->setRange(0, 100);
             return s;
         }
         case DialogItemKind::Trackbar: {
-            auto* s = new QSlider(Qt::Horizontal, dialog);
+            auto* s = new QSlider(Qt::Horizontal, parent);
             s->setTickPosition((d.flags & kTicks) ? QSlider::TicksBelow : QSlider::NoTicks);
             s->setTickInterval(1);
             s->setSingleStep(1);
@@ -437,7 +585,19 @@ QDialog* qtBuildDialog(QWidget* owner, const DialogTemplate& t, DialogProc proc,
     qtDialogBaseUnits(font, &bx, &by);
     auto px = [bx](int32_t v) { return mulDiv(v, bx, 4); };
     auto py = [by](int32_t v) { return mulDiv(v, by, 8); };
-    dialog->setFixedSize(px(t.w), py(t.h));
+    // The caption above the template's area, both inside a thin raised border; wider than the
+    // template only when the title needs it, the template's area then in the middle.
+    auto* caption = new DialogCaption(dialog);
+    caption->title = dialog->windowTitle();
+    dialog->caption = caption;
+    const int b = TemplateDialog::kBorder;
+    const int barH = DialogCaption::barHeight(font);
+    const int clientW = px(t.w), clientH = py(t.h);
+    const int outerW = std::max(clientW, caption->titleWidth()) + 2 * b;
+    caption->setGeometry(b, b, outerW - 2 * b, barH);
+    dialog->client = new QWidget(dialog);
+    dialog->client->setGeometry((outerW - clientW) / 2, b + barH, clientW, clientH);
+    dialog->setFixedSize(outerW, b + barH + clientH + b);
 
     QFontMetrics fm(font);
     bool hasDefault = false;
@@ -460,7 +620,7 @@ QDialog* qtBuildDialog(QWidget* owner, const DialogTemplate& t, DialogProc proc,
             s->onStep = [&host, id] { host.send(DialogEvent::Scroll, id); };
             continue;
         }
-        w = buildItem(dialog, t, i, &radioGroup);
+        w = buildItem(dialog->client, t, i, &radioGroup);
         if (w == nullptr) continue;
         w->setProperty(kItemIdProperty, d.id);
         w->setGeometry(px(d.x), py(d.y), px(d.w), py(d.h));

@@ -22,6 +22,7 @@
 #include "app/main_window.h"
 #include "gfx/client_surface.h"
 #include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_frame_extents.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/window_host.h"
 #include "res/menu_table.h"
@@ -190,6 +191,10 @@ protected:
 
 MainWindow* mainWindow = nullptr;
 bool destroyed = false;
+bool quitRequested = false;
+int32_t quitCode = 0;
+QMargins placedFrame;  // the frame the first position counted with
+QPoint placedClient;   // and where that put the client
 
 void buildMenu(MainWindow* w) {
     QMenu* popup = nullptr;
@@ -296,7 +301,11 @@ void fillWindowHost() {
         mainWindow->hide();
         mainWindowProc(WM_DESTROY, 0, 0);
     };
-    h.quit = [](int32_t code) { QCoreApplication::exit(code); };
+    h.quit = [](int32_t code) {
+        quitRequested = true;
+        quitCode = code;
+        QCoreApplication::exit(code);
+    };
     h.enableMenuItem = [](int32_t id, bool enabled) {
         if (id >= 0 && id < 400 && mainWindow->actions[id] != nullptr)
             mainWindow->actions[id]->setEnabled(enabled);
@@ -332,13 +341,17 @@ QMainWindow* qtCreateMainWindow() {
     QScreen* screen = screenOf();
     const QRect sg = screen->geometry();
     // The window manager adds its frame outside; only the menu bar lies between frame and client.
-    const WindowMetrics metrics{0, 0, 0, mainWindow->menuBar()->sizeHint().height()};
-    const WindowGeometry g = computeWindowGeometry(sg.width(), sg.height(), metrics);
+    const int32_t menu = mainWindow->menuBar()->sizeHint().height();
+    const WindowGeometry g = computeWindowGeometry(sg.width(), sg.height(), {0, 0, 0, menu});
     MinMaxInfo limits{};
     mainWindowProc(WM_GETMINMAXINFO, 0, reinterpret_cast<LParam>(&limits));
+    // The limits go on the top-level window, so that they reach the window manager's size hints.
     mainWindow->client->setMinimumSize(limits.minTrackWidth, limits.minTrackHeight);
-    if (limits.maxTrackWidth > 0)
+    mainWindow->setMinimumSize(limits.minTrackWidth, limits.minTrackHeight + menu);
+    if (limits.maxTrackWidth > 0) {
         mainWindow->client->setMaximumSize(limits.maxTrackWidth, limits.maxTrackHeight);
+        mainWindow->setMaximumSize(limits.maxTrackWidth, limits.maxTrackHeight + menu);
+    }
     if (!g.maximizeBox) {
         mainWindow->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -347,15 +360,25 @@ QMainWindow* qtCreateMainWindow() {
 
     mainWindowProc(WM_CREATE, 0, 0);
     mainWindow->client->resize(542, 388);
-    mainWindow->resize(542, 388 + metrics.menu);
-    mainWindow->move(sg.x() + g.x, sg.y() + g.y);
+    mainWindow->resize(542, 388 + menu);
+    // The rule places the whole frame: ask the window manager for it before the window is shown.
+    placedFrame = qtFrameExtentsBeforeShow(mainWindow);
+    const QMargins& f = placedFrame;
+    const int32_t outerW = g.width + f.left() + f.right();
+    const int32_t outerH = g.height + f.top() + f.bottom();
+    const int32_t x = sg.x() + (sg.width() - outerW) / 2;
+    const int32_t y = sg.y() + (sg.height() - outerH) / 2 - 10;
+    // The client's own position: the window manager then puts the frame exactly around it.
+    placedClient = QPoint(x + f.left(), y + f.top());
+    mainWindow->setGeometry(QRect(placedClient, QSize(542, 388 + menu)));
     // The first size and move build the back buffer before the window is shown.
     mainWindowProc(WM_SIZE, SIZE_RESTORED, makeLParam(542, 388));
-    mainWindowProc(WM_MOVE, 0, makeLParam(sg.x() + g.x, sg.y() + g.y + metrics.menu));
+    mainWindowProc(WM_MOVE, 0, makeLParam(placedClient.x(), placedClient.y() + menu));
     return mainWindow;
 }
 
 void qtShowMainWindow() {
+    if (destroyed) return;
     mainWindow->show();
     mainWindow->client->setFocus();
     mainWindow->client->invalid = true;
@@ -364,18 +387,27 @@ void qtShowMainWindow() {
     // Activation changes pause the game, as switching applications does.
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, mainWindow,
                      [](Qt::ApplicationState) { mainWindowProc(WM_ACTIVATEAPP, 0, 0); });
-    // The window manager's frame is known only once the window is on screen: centre the whole
-    // frame then, as the position rule means it, unless the window has been moved meanwhile.
-    const QPoint placed = mainWindow->pos();
-    QTimer::singleShot(0, mainWindow, [placed] {
+    // A window manager that could not tell its frame beforehand shows it only now: once it is
+    // known, centre the real frame, unless the window has been moved meanwhile.
+    auto* watch = new QTimer(mainWindow);
+    watch->setInterval(20);
+    QObject::connect(watch, &QTimer::timeout, mainWindow, [watch, tries = 0]() mutable {
         const QRect frame = mainWindow->frameGeometry();
-        if (mainWindow->pos() != placed || frame.size() == mainWindow->size()) return;
+        const QRect inner = mainWindow->geometry();
+        if (frame == inner && ++tries < 50) return;  // not framed yet
+        watch->deleteLater();
+        const QMargins real(inner.left() - frame.left(), inner.top() - frame.top(),
+                            frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        if (real == placedFrame || inner.topLeft() != placedClient) return;
         const QRect s = screenOf()->geometry();
         mainWindow->move(s.x() + (s.width() - frame.width()) / 2,
                          s.y() + (s.height() - frame.height()) / 2 - 10);
     });
+    watch->start();
 }
 
 int qtRunMessageLoop() {
+    // A window destroyed before the loop (a signal during start-up) has already set the code.
+    if (quitRequested) return quitCode;
     return QApplication::exec();
 }
