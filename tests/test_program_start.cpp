@@ -141,7 +141,8 @@ std::string onPath(const char* name) {
 
 TEST(ProgramStart, LostDisplayEndsWithStatusOne) {
     const std::string xvfb = onPath("Xvfb");
-    if (xvfb.empty()) GTEST_SKIP() << "no Xvfb";
+    const std::string xwininfo = onPath("xwininfo");
+    if (xvfb.empty() || xwininfo.empty()) GTEST_SKIP() << "no Xvfb or xwininfo";
     char display[16];
     std::snprintf(display, sizeof display, ":%d", 400 + getpid() % 300);
     const pid_t server = fork();
@@ -152,19 +153,31 @@ TEST(ProgramStart, LostDisplayEndsWithStatusOne) {
         _exit(127);
     }
     ASSERT_GT(server, 0);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string probe = xwininfo + " -display " + display + " -name Tovrin >/dev/null 2>&1";
+    const std::string serverUp = xwininfo + " -display " + display + " -root >/dev/null 2>&1";
+    for (int i = 0; i < 100 && std::system(serverUp.c_str()) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const fs::path config = freshConfig("program-start-lost");
-    const pid_t pid =
-        startGame(config, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display}}, config / "err.txt");
+    // The toolkit ends with exit(1) and frees nothing then: no leak check for that end.
+    const pid_t pid = startGame(
+        config,
+        {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display}, {"LSAN_OPTIONS", "detect_leaks=0"}},
+        config / "err.txt");
+    // The display goes away once the game's window is on it.
+    bool shown = false;
     int status = 0;
-    const bool startedUp = !waitFor(pid, 2.0, &status);
+    for (int i = 0; i < 200 && !shown && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+        shown = std::system(probe.c_str()) == 0;
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (shown) std::this_thread::sleep_for(std::chrono::milliseconds(500));
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
-    const bool ended = startedUp && waitFor(pid, 10.0, &status);
+    const bool ended = shown && waitFor(pid, 10.0, &status);
     endChild(pid);
-    ASSERT_TRUE(startedUp) << "the game did not come up on the display, status " << status;
+    ASSERT_TRUE(shown) << "the game's window did not come up on the display";
     ASSERT_TRUE(ended);
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 

@@ -62,4 +62,7 @@ void qtEndOnSignals() {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &sa, nullptr);
+    // A display that went away must end the game through the toolkit's lost-connection path
+    // (status 1), not by the signal of a write into the closed socket.
+    signal(SIGPIPE, SIG_IGN);
 }

@@ -7,5 +7,5 @@
 bool qtDisplayReachable(std::string* why);
 
 // From now on SIGTERM, SIGINT and SIGHUP end the program as a destroyed window does: on the
-// window's thread, through the window's destruction, without a question.
+// window's thread, through the window's destruction, without a question. SIGPIPE is ignored.
 void qtEndOnSignals();
