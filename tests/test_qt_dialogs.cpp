@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFrame>
+#include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -272,6 +273,10 @@ TEST(QtDialogs, EveryTemplateBecomesItsWidgetsInDialogUnitsOfTheFont) {
                     EXPECT_EQ(s->tickPosition() != QSlider::NoTicks, (it.flags & kTicks) != 0);
                     break;
                 }
+                case DialogItemKind::GroupBox:
+                    ASSERT_NE(qobject_cast<QGroupBox*>(w), nullptr);
+                    EXPECT_EQ(qobject_cast<QGroupBox*>(w)->title(), text);
+                    break;
                 case DialogItemKind::Edit:
                 case DialogItemKind::DigitsEdit:
                     if (spinBox)

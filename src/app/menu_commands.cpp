@@ -4,6 +4,7 @@
 #include "audio/music_player.h"
 #include "clock/frame_clock.h"
 #include "config/settings.h"
+#include "dialogs/cheats_dialog.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/game_dialogs.h"
 #include "dialogs/high_score_dialogs.h"
@@ -110,6 +111,9 @@ void onCommand(int32_t id) {
         case kCmdHighScores:
             showHighScores();
             break;
+        case kCmdCheats:
+            showCheatsDialog();
+            break;
         case kCmdRestartLevel:
             restartLevel();
             break;
@@ -146,8 +150,7 @@ void onCommand(int32_t id) {
             if (helpHost.keyword) helpHost.keyword("Power-Ups");
             break;
         default:
-            // Sound, music and cheats get their dialogs with their rooms; until then they only
-            // pause, like every command.
+            // Ids without a command only pause, like every command.
             break;
     }
 }

@@ -121,10 +121,11 @@ const DialogTemplate kInfo = {info_dialog::kTemplate, "Info", 140, 52, kInfoItem
 // In store_dialog_templates.cpp.
 extern const DialogTemplate kHighScoreEntry;
 extern const DialogTemplate kHighScoreList;
+extern const DialogTemplate kCheats;
 
-const DialogTemplate* const kDialogTemplates[] = {&kSpeed,          &kDifficulty,   &kQuickHelp,
-                                                  &kGameOver,       &kEnd,          &kInfo,
-                                                  &kHighScoreEntry, &kHighScoreList};
+const DialogTemplate* const kDialogTemplates[] = {&kSpeed,          &kDifficulty,    &kQuickHelp,
+                                                  &kGameOver,       &kEnd,           &kInfo,
+                                                  &kHighScoreEntry, &kHighScoreList, &kCheats};
 const int32_t kDialogTemplateCount =
     static_cast<int32_t>(sizeof(kDialogTemplates) / sizeof(kDialogTemplates[0]));
 
