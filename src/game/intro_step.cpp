@@ -4,6 +4,7 @@
 #include "game/game_step.h"
 #include "game/level_start.h"
 #include "game/play_state.h"
+#include "game/ship.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ void introStep() {
     }
 
     if (play.frame >= kHandOver) {
-        ship.x = 160;
-        ship.y = 41;
+        ship.x = kShipStartX;
+        ship.y = kShipStartY;
         ship.xSpeed = ship.ySpeed = 0;
         play.introRunning = 0;
         play.levelRunning = 1;
@@ -43,7 +44,7 @@ void introStep() {
         play.nextBackText = 0;
         ship.protection = 0;
     } else if (play.frame >= kFlyInStart) {
-        ship.x = 160;
+        ship.x = kShipStartX;
         ship.y = (play.frame - 532) * 2;
         ship.xSpeed = ship.ySpeed = 0;
         play.introPhase = 3;

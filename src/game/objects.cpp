@@ -1,12 +1,12 @@
 // Objects: their waves, formations and paths, and the background lettering.
 #include <cstdlib>
 
+#include "game/back_text.h"
 #include "game/game_step.h"
 #include "game/level_start.h"
 #include "game/path_motion.h"
 #include "game/play_state.h"
 #include "game/random.h"
-#include "gfx/sheet_map.h"
 
 namespace {
 
@@ -161,12 +161,12 @@ void updateBackText() {
     if (play.frame < play.nextBackText || play.backTextCount >= kBackTextSlots) return;
     for (BackTextSlot& b : backTexts) {
         if (b.kind != 0) continue;
-        const int32_t i = gameRand() % 11;
-        const SheetRect& image = sheet::kBackTextImages[i];
-        b.width = image.w;
-        b.height = image.h;
-        b.sheetX = image.x;
-        b.sheetY = image.y;
+        const int32_t i = gameRand() % kBackTextPictureCount;
+        const BackTextPicture& image = kBackTextPictures[i];
+        b.width = image.width;
+        b.height = image.height;
+        b.sheetX = image.sheetX;
+        b.sheetY = image.sheetY;
         b.x = b.width == 312 ? 4 : 4 + gameRand() % (312 - b.width);
         b.y = play.fieldHeight + b.height;
         b.kind = i + 1;

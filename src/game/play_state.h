@@ -89,6 +89,17 @@ inline constexpr int32_t kBurstStart = 13;
 inline constexpr int32_t kBurstGrowth = 12;
 inline constexpr int32_t kBurstEnd = 319;
 
+// The burst power-up's four 16 x 16 quarters fly apart diagonally: at distance d, the top-left
+// corner (field coordinates, y up) of its left or right, upper or lower quarter, for the
+// power-up drawn at (drawX, drawY).
+inline constexpr int32_t kFragmentSize = 16;
+inline constexpr int32_t powerUpFragmentX(int32_t drawX, int32_t d, bool right) {
+    return right ? drawX + kFragmentSize + (d - 1) : drawX - (d - 1);
+}
+inline constexpr int32_t powerUpFragmentY(int32_t drawY, int32_t d, bool lower) {
+    return lower ? drawY - kFragmentSize - (d - 1) : drawY + (d - 1);
+}
+
 struct PowerUpSlot : PathSlot {
     int32_t kind;  // PowerUpKind
 };

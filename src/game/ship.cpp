@@ -44,17 +44,8 @@ void fireShot() {
     const int32_t c = w % 3;
     slot->speed = kWeaponSpeed[c];
     slot->length = kWeaponLength[c];
-    if (w < 3) {
-        slot->bullets = 0b010;
-        slot->bulletX[1] = ship.x;
-        slot->y = slot->length + ship.y + 1 - slot->speed;
-    } else {
-        const int32_t lean = std::clamp(ship.xSpeed, -5, 5) + 5;
-        slot->bullets = 0b101;
-        slot->bulletX[0] = ship.x + kSideBulletLeft[lean];
-        slot->bulletX[2] = ship.x + kSideBulletRight[lean];
-        slot->y = slot->length + ship.y - 19 - slot->speed;
-    }
+    slot->bullets = newShotBullets(w, ship.x, ship.xSpeed, slot->bulletX);
+    slot->y = newShotY(w, ship.y) - slot->speed;
     slot->colourSet = play.shotColourSeq;
     slot->weapon = w;
     slot->animFrame = 0;
@@ -121,8 +112,8 @@ void wreckAndReplacement() {
     }
     if (ship.wreckFrame < 0) {
         ship.y += 2;
-        if (ship.y >= 41) {
-            ship.y = 41;
+        if (ship.y >= kShipStartY) {
+            ship.y = kShipStartY;
             ship.xSpeed = ship.ySpeed = 0;
             ship.protection = kProtectionAfterHit;
             ship.collectWhileProtected = 0;
@@ -138,7 +129,7 @@ void wreckAndReplacement() {
         ship.wreckFrame = (ship.wreckFrame + 1) % 12;
         ship.y += 8;
         if (ship.y > H + 50 && !play.levelLost) {
-            ship.x = 160;
+            ship.x = kShipStartX;
             ship.y = -4;
             ship.wreckFrame = -1;
         }

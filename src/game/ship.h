@@ -12,6 +12,11 @@ inline constexpr int32_t kShipMinX = kShipHalfWidth;
 inline constexpr int32_t kShipMaxX = 319 - kShipHalfWidth;
 inline constexpr int32_t kShipMinY = kShipHeight;
 
+// Where a level's ship and each replacement come to rest: the middle column, just above the
+// field's bottom edge.
+inline constexpr int32_t kShipStartX = 160;
+inline constexpr int32_t kShipStartY = 41;
+
 // One axis of steering: holding gains a unit per step, letting go loses one.
 inline void steerAxis(int32_t& speed, bool minusHeld, bool plusHeld) {
     if (minusHeld) --speed;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 // The weapons' fixed numbers, shared by the rules and by anything that aims like a player.
@@ -11,6 +12,36 @@ inline constexpr int32_t kWeaponLength[3] = {11, 17, 23};
 inline constexpr int32_t kSideBulletLeft[11] = {-8,  -10, -12, -14, -15, -17,
                                                 -17, -17, -16, -15, -13};
 inline constexpr int32_t kSideBulletRight[11] = {13, 15, 16, 17, 17, 17, 15, 14, 12, 10, 8};
+inline constexpr int32_t leanIndex(int32_t xSpeed) {
+    return std::clamp(xSpeed, -5, 5) + 5;
+}
+
+// The top edge of a bullet of the weapon whose bottom edge is at row bottom.
+inline constexpr int32_t shotTopOver(int32_t weapon, int32_t bottom) {
+    return kWeaponLength[weapon % 3] + bottom;
+}
+
+// A new shot from the ship at height shipY: a single shot (weapons 0..2) starts with its bottom
+// edge a row above the ship's top edge, a double shot's two bullets start beside the ship, 19
+// rows lower. This is its top edge at the end of the step it goes off in, after its first move.
+inline constexpr int32_t newShotY(int32_t weapon, int32_t shipY) {
+    return shotTopOver(weapon, shipY + (weapon < 3 ? 1 : -19));
+}
+
+// A new shot's live bullets (bits 0..2, left to right) from the ship at column shipX leaning at
+// xSpeed: the single shot's in the ship's column, the double shot's at the wings. Only the live
+// bullets' columns are written.
+inline int32_t newShotBullets(int32_t weapon, int32_t shipX, int32_t xSpeed,
+                              int32_t (&bulletX)[3]) {
+    if (weapon < 3) {
+        bulletX[1] = shipX;
+        return 0b010;
+    }
+    const int32_t lean = leanIndex(xSpeed);
+    bulletX[0] = shipX + kSideBulletLeft[lean];
+    bulletX[2] = shipX + kSideBulletRight[lean];
+    return 0b101;
+}
 
 // Per weapon class and column (bullet x - drawX + 2), the lowest and highest offset
 // (shot y - drawY) at which a bullet meets the ball: the disc lengthened by the bullet.

@@ -99,17 +99,19 @@ void drawPowerUpFragments(int32_t bufferHeight, bool shadows) {
         if (p.state <= 1) continue;
         const SheetRect r = sheet::powerUp(p.kind, p.spin);
         const int32_t d = p.state;
-        const int32_t t = bufferHeight - p.drawY;
-        // The four quarters fly apart diagonally, d pixels from where they were.
-        const int32_t qx[4] = {r.x, r.x + 16, r.x, r.x + 16};
-        const int32_t qy[4] = {r.y, r.y, r.y + 16, r.y + 16};
-        const int32_t px[4] = {p.drawX - d + 1, p.drawX + d + 15, p.drawX - d + 1,
-                               p.drawX + d + 15};
-        const int32_t py[4] = {t - d + 1, t - d + 1, t + d + 15, t + d + 15};
-        for (int32_t q = 0; q < 4; ++q) BlitKeyed(qx[q], qy[q], 16, 16, px[q], py[q]);
+        // The four quarters, left to right and top to bottom, where the rules put them.
+        constexpr int32_t n = kFragmentSize;
+        const int32_t qx[4] = {r.x, r.x + n, r.x, r.x + n};
+        const int32_t qy[4] = {r.y, r.y, r.y + n, r.y + n};
+        int32_t px[4], py[4];
+        for (int32_t q = 0; q < 4; ++q) {
+            px[q] = powerUpFragmentX(p.drawX, d, q % 2 == 1);
+            py[q] = bufferHeight - powerUpFragmentY(p.drawY, d, q >= 2);
+        }
+        for (int32_t q = 0; q < 4; ++q) BlitKeyed(qx[q], qy[q], n, n, px[q], py[q]);
         if (shadows)
             for (int32_t q = 0; q < 4; ++q)
-                BlitShade(qx[q], qy[q], 16, 16, px[q] + kShadowDx, py[q] + kShadowDy);
+                BlitShade(qx[q], qy[q], n, n, px[q] + kShadowDx, py[q] + kShadowDy);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/back_text.h"
+
 // Where every picture lies in the graphics sheet (x, y from the sheet's top-left corner).
 // The renderer and the asset generator both build on this one table.
 struct SheetRect {
@@ -132,11 +134,16 @@ constexpr SheetRect menuHighlightBottom(int32_t look) {
 constexpr SheetRect kSeparatorTop = {480, 901, 143, 2};
 constexpr SheetRect kSeparatorBottom = {480, 918, 143, 1};
 
-// Background lettering images.
-constexpr SheetRect kBackTextImages[11] = {
-    {1201, 822, 79, 74}, {1199, 752, 81, 70}, {1122, 834, 79, 62}, {1120, 784, 79, 50},
-    {1065, 798, 55, 38}, {1224, 714, 56, 38}, {887, 651, 77, 61},  {1101, 896, 179, 32},
-    {967, 896, 134, 32}, {961, 784, 104, 52}, {908, 595, 81, 56}};
+// Background lettering images, as the rules place them.
+constexpr SheetRect backTextImage(int32_t i) {
+    const BackTextPicture& p = kBackTextPictures[i];
+    return {p.sheetX, p.sheetY, p.width, p.height};
+}
+static_assert(kBackTextPictureCount == 11, "one rectangle below for each lettering picture");
+constexpr SheetRect kBackTextImages[kBackTextPictureCount] = {
+    backTextImage(0), backTextImage(1), backTextImage(2), backTextImage(3),
+    backTextImage(4), backTextImage(5), backTextImage(6), backTextImage(7),
+    backTextImage(8), backTextImage(9), backTextImage(10)};
 
 // Power-ups: 10 frames per kind.
 constexpr int32_t kPowerUpFrames = 10;

@@ -439,13 +439,14 @@ void collectDangers(const Hits& hits) {
             const int32_t d =
                 burst == 0 ? t.state + kBurstGrowth * k : kBurstStart + kBurstGrowth * (k - burst);
             if (d > kBurstEnd) break;
-            // The four quarters fly apart diagonally.
-            const int32_t left = dx - d + 1, right = dx + d + 15;
-            const int32_t upper = dy + d - 1, lower = dy - d - 15;
-            for (int32_t px : {left, right})
-                for (int32_t py : {upper, lower}) {
-                    if (py - 15 > top || py < -8) continue;
-                    addBox(k, px + 2, px + 13, py - 13, py - 2);
+            // The four quarters fly apart diagonally; their pixels keep two rows and columns
+            // clear of the quarter's edges.
+            for (bool right : {false, true})
+                for (bool lower : {false, true}) {
+                    const int32_t px = powerUpFragmentX(dx, d, right);
+                    const int32_t py = powerUpFragmentY(dy, d, lower);
+                    if (py - (kFragmentSize - 1) > top || py < -8) continue;
+                    addBox(k, px + 2, px + kFragmentSize - 3, py - (kFragmentSize - 3), py - 2);
                 }
         }
     }
@@ -558,7 +559,8 @@ bool intercept(const Track& t, int32_t target, int32_t& fireStep, int32_t& hitSt
     const int32_t cls = w % 3;
     const int32_t speed = kWeaponSpeed[cls];
     const int32_t H = play.fieldHeight;
-    const int32_t startY = kWeaponLength[cls] + ship.y + (w < 3 ? 1 : -19);
+    const int32_t startY = newShotY(w, ship.y);
+    const int32_t upright = leanIndex(0);
     const Track* powerUp = target < 0 ? &t : nullptr;
     fireStep = kNever;
     int checks = 0;
@@ -575,9 +577,9 @@ bool intercept(const Track& t, int32_t target, int32_t& fireStep, int32_t& hitSt
             if (n < 1) break;
             if (n > kFireLook || n >= fireStep) continue;
             // Aim at the ball's middle, or a little to one side to pass something in the way;
-            // a double shot aims one of its two bullets.
+            // a double shot aims one of its two bullets, as from the upright ship.
             for (int32_t side : {0, -6, 6}) {
-                for (int32_t bullet : {0, -17, 17}) {
+                for (int32_t bullet : {0, kSideBulletLeft[upright], kSideBulletRight[upright]}) {
                     if ((w < 3) != (bullet == 0)) continue;
                     const int32_t bulletX = t.x[k] + 16 + side;
                     const int32_t want = bulletX - bullet;
@@ -612,9 +614,9 @@ bool pickUp(const Track& t, int32_t& step, Goal& where) {
 }
 
 // The last step in which a shot can still go off below the track: after it the object is too
-// low to be hit.
+// low to be hit. The bullet is taken to start just clear of the ship's top edge.
 int32_t lastChance(const Track& t) {
-    const int32_t startY = kWeaponLength[loadout.weapon % 3] + ship.y;
+    const int32_t startY = shotTopOver(loadout.weapon, ship.y);
     int32_t last = 0;
     for (int k = 1; k <= kForesight && k < t.gone; ++k)
         if (t.y[k] - 24 > startY) last = k;
@@ -801,19 +803,10 @@ bool shotPays(int32_t x, int32_t y, int32_t xSpeed, double expected) {
     s.speed = kWeaponSpeed[cls];
     s.length = kWeaponLength[cls];
     s.weaponClass = cls;
-    if (w < 3) {
-        s.bullets = 0b010;
-        s.bulletX[1] = x;
-        s.y = s.length + y + 1 - s.speed;
-    } else {
-        const int32_t lean = std::clamp(xSpeed, -5, 5) + 5;
-        s.bullets = 0b101;
-        s.bulletX[0] = x + kSideBulletLeft[lean];
-        s.bulletX[2] = x + kSideBulletRight[lean];
-        s.y = s.length + y - 19 - s.speed;
-    }
+    s.bullets = newShotBullets(w, x, xSpeed, s.bulletX);
+    const int32_t startY = newShotY(w, y);
+    s.y = startY - s.speed;
     const int bullets = w < 3 ? 1 : 2;
-    const int32_t startY = s.y + s.speed;
     Hits hits;
     foreseeHits(shot, hits);
     Counters c = currentCounters();

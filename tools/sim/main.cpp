@@ -75,7 +75,7 @@ void printHelp() {
         "  --seed N            random seed, 0..4294967295 (default 1)\n"
         "  --level N           level to play, 1..100 (default 1)\n"
         "  --difficulty D      0 \"sehr leicht\" .. 4 \"sehr schwer\" (default 2)\n"
-        "  --client WxH        window client size, 1..4096 each (default 542x388; screen x 0)\n"
+        "  --client WxH        window client size, 1..4096 each (default %dx%d; screen x 0)\n"
         "  --steps N           game steps to run, 0..2147483647 (default 0)\n"
         "  --input FILE        key script (below)\n"
         "  --until won|lost|over\n"
@@ -120,7 +120,8 @@ void printHelp() {
         "argument or an unreadable or malformed key script; 1 when an output file cannot be\n"
         "written; 3 with a one-line message on standard error when the soak finds a broken\n"
         "invariant.\n",
-        TOVRIN_DEFAULT_SHEET);
+        TOVRIN_DEFAULT_SHEET, static_cast<int>(kStartClientWidth),
+        static_cast<int>(kStartClientHeight));
 }
 
 // A whole word of decimal digits, optionally signed, within [lo, hi].

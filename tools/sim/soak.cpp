@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/back_text.h"
 #include "game/game_shell.h"
 #include "game/game_step.h"
 #include "game/level_start.h"
@@ -15,7 +16,6 @@
 #include "game/play_state.h"
 #include "game/ship.h"
 #include "game/weapons.h"
-#include "gfx/sheet_map.h"
 #include "sim/autopilot.h"
 
 namespace {
@@ -160,11 +160,11 @@ void checkSlots(Checker& c) {
         const BackTextSlot& b = backTexts[i];
         if (b.kind == 0) continue;
         ++inUse;
-        if (!c.within(b.kind, 1, 11, "backText.kind", i)) break;
-        const SheetRect& image = sheet::kBackTextImages[b.kind - 1];
-        c.require(
-            b.width == image.w && b.height == image.h && b.sheetX == image.x && b.sheetY == image.y,
-            "backText[%d] does not match image %d", i, b.kind - 1);
+        if (!c.within(b.kind, 1, kBackTextPictureCount, "backText.kind", i)) break;
+        const BackTextPicture& image = kBackTextPictures[b.kind - 1];
+        c.require(b.width == image.width && b.height == image.height && b.sheetX == image.sheetX &&
+                      b.sheetY == image.sheetY,
+                  "backText[%d] does not match image %d", i, b.kind - 1);
         c.within(b.y, 0, H + b.height, "backText.y", i);
     }
     c.require(inUse == play.backTextCount, "backTextCount is %d, %d lettering slots in use",
@@ -269,7 +269,7 @@ void checkLoadoutAndShip(Checker& c) {
     if (play.levelRunning && !ship.dying && !play.levelWon) {
         c.within(ship.x, kShipMinX, kShipMaxX, "ship.x");
         // The range may shrink by a pixel after the ship has been held to it.
-        c.within(ship.y, kShipMinY, std::max(l.range + 1, 41), "ship.y");
+        c.within(ship.y, kShipMinY, std::max(l.range + 1, kShipStartY), "ship.y");
         c.within(ship.xSpeed, -5, 5, "ship.xSpeed");
         c.within(ship.ySpeed, -5, 5, "ship.ySpeed");
     }
