@@ -753,20 +753,24 @@ TEST_F(SimHostileFiles, AGraphicsFileThatIsNoFileIsWarnedAboutAndTheRunGoesOn) {
 }
 
 // Outputs go to a temporary file beside the target and are renamed into place: a failed write
-// leaves whatever was at the target exactly as it was and no file of ours behind.
+// leaves whatever was at the target exactly as it was and no file of ours behind. A device or pipe
+// is written in place and never replaced or removed.
 TEST_F(SimHostileFiles, OutputsReplaceOnlyRegularFilesAndLeaveNothingBehindOnFailure) {
     namespace fs = std::filesystem;
     const bool root = ::geteuid() == 0;
     struct Target {
         const char* name;
         bool written;
+        const char* shows;  // where the output can be read back, if anywhere
     };
     std::vector<Target> targets = {
-        {"new.out", true}, {"old.out", true}, {"link.out", true},
-        {"folder", false}, {"fifo", false},   {"to-null", false},
+        {"new.out", true, "new.out"}, {"old.out", true, "old.out"}, {"link.out", true, "real.out"},
+        {"to-null", true, nullptr},  // devices and pipes are written in place
+        {"folder", false, nullptr},   {"fifo", false, nullptr},  // without a reader: fails at once
+                                                                 // instead of waiting
     };
-    if (!root) targets.push_back({"readonly.out", false});  // root may write anything
-    if (root) targets.push_back({"device", false});
+    if (!root) targets.push_back({"readonly.out", false, nullptr});  // root may write anything
+    if (root) targets.push_back({"device", false, nullptr});         // as /dev/full: no room
     for (const char* option : {"--png", "--dump", "--outcome"}) {
         for (const Target& t : targets) {
             SCOPED_TRACE(std::string(option) + " " + t.name);
@@ -795,11 +799,9 @@ TEST_F(SimHostileFiles, OutputsReplaceOnlyRegularFilesAndLeaveNothingBehindOnFai
             if (t.name == std::string("new.out")) expected.push_back("new.out");
             std::sort(expected.begin(), expected.end());
             EXPECT_EQ(entries(), expected);  // and no temporary file
-            if (t.written) {
-                const std::string shown =
-                    t.name == std::string("link.out") ? dir + "/real.out" : target;
-                EXPECT_GT(readText(shown).size(), 5u);
-            } else {
+            if (t.shows != nullptr) {
+                EXPECT_GT(readText(dir + "/" + t.shows).size(), 5u);
+            } else if (!t.written) {
                 EXPECT_NE(r.err.find("cannot write the"), std::string::npos) << r.err;
             }
             EXPECT_EQ(readText(dir + "/readonly.out"), "old");

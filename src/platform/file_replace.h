@@ -11,5 +11,11 @@
 // replacement of the same file (only ours, and only while no writer holds them).
 bool replaceFile(const char* path, const void* data, std::size_t size);
 
+// An output a user names (a tool's --dump FILE): a regular file, or a new one, is replaced as
+// above; a pipe or device that is already there (/dev/stdout, /dev/null, a FIFO with a reader)
+// takes the bytes in place and is never created, replaced or removed. A FIFO without a reader
+// fails at once instead of waiting; a directory is refused.
+bool writeOutputFile(const char* path, const void* data, std::size_t size);
+
 // Only that clean-up, for a save that finds the file already saying what it would write.
 void removeStaleTemporaryFiles(const char* path);

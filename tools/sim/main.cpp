@@ -300,10 +300,11 @@ std::string outcomeLine(const Outcome& out) {
 
 // A file goes to a temporary file beside the target and is renamed into place: a failed write
 // leaves whatever is at the target as it was (a read-only file, a directory, a device node) and
-// removes nothing but its own temporary file.
+// removes nothing but its own temporary file. /dev/stdout, /dev/null and pipes are written as
+// they are.
 bool writeBytes(const std::string& path, const void* data, size_t size) {
     if (path == "-") return std::fwrite(data, 1, size, stdout) == size && std::fflush(stdout) == 0;
-    return replaceFile(path.c_str(), data, size);
+    return writeOutputFile(path.c_str(), data, size);
 }
 
 // The visible field: buffer lines fieldTop .. fieldTop + visibleHeight - 1, through the palette.

@@ -169,3 +169,16 @@ bool replaceFile(const char* path, const void* data, std::size_t size) {
     }
     return true;
 }
+
+bool writeOutputFile(const char* path, const void* data, std::size_t size) {
+    struct stat st {};
+    if (path == nullptr || ::stat(path, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        return replaceFile(path, data, size);
+    const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    const int flags = ::fcntl(fd, F_GETFL);
+    bool ok = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 &&
+              writeAll(fd, static_cast<const char*>(data), size);
+    ok = ::close(fd) == 0 && ok;
+    return ok;
+}
