@@ -21,7 +21,9 @@ protected:
     void SetUp() override {
         // A FIFO that blocked us would hang the test instead of failing it.
         ::alarm(60);
-        dir = std::string(TOVRIN_TEST_TMP) + "/regular_file";
+        // One folder per test: ctest may run the tests of this file side by side.
+        dir = std::string(TOVRIN_TEST_TMP) + "/regular_file_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir, ignored);
         fs::create_directories(dir);
     }
