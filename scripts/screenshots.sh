@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the game on a virtual screen, plays through the title screen, the new-game dialog, the
-# intro, a busy field, the pause, a lost level, the speed dialog, an open menu and two help
-# pages, and saves a PNG of each into OUT (default build/screenshots). Needs the packages of
-# scripts/deps.sh.
+# intro, a busy field, the pause, a lost level, the speed dialog, an open menu, two help pages
+# and the sound and music dialogs, and saves a PNG of each into OUT (default
+# build/screenshots). Needs the packages of scripts/deps.sh.
 #
 #   scripts/screenshots.sh [--no-build] [OUT]
 set -euo pipefail
@@ -121,6 +121,18 @@ sleep 0.5
 xdotool key alt+h p
 wait_window 'Hilfe$' 5
 shot_window 'Hilfe$' 13-help-power-ups
+xdotool key Escape
+sleep 0.5
+xdotool windowfocus "$wid" 2>/dev/null || true
+# The sound and music dialogs, left with Esc.
+xdotool key alt+o o
+wait_window 'Soundeffekte' 5
+shot_window 'Soundeffekte' 14-sound
+xdotool key Escape
+sleep 0.5
+xdotool key alt+o m
+wait_window '^Musik$' 5
+shot_window '^Musik$' 15-music
 xdotool key Escape
 sleep 0.5
 xdotool windowfocus "$wid" 2>/dev/null || true

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "dialogs/audio_dialogs.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/game_dialogs.h"
 #include "game/loadout.h"
@@ -242,7 +243,8 @@ TEST(QtDialogs, EveryTemplateBecomesItsWidgetsInDialogUnitsOfTheFont) {
                 }
                 case DialogItemKind::RadioButton:
                     ASSERT_NE(qobject_cast<QRadioButton*>(w), nullptr);
-                    EXPECT_EQ(qobject_cast<QAbstractButton*>(w)->text(), text);
+                    // Multi-line buttons get their text broken into lines.
+                    EXPECT_EQ(qobject_cast<QAbstractButton*>(w)->text().replace(u'\n', u' '), text);
                     break;
                 case DialogItemKind::PushRadio: {
                     auto* p = qobject_cast<QPushButton*>(w);
@@ -843,6 +845,49 @@ TEST(QtMessageBox, NoticesHaveOneOkButtonAndTheirIcon) {
         EXPECT_EQ(boxSeen.text, QStringLiteral("<b>Datei</b> fehlt"));
         EXPECT_EQ(boxSeen.format, Qt::PlainText);
     }
+}
+
+TEST_F(QtGameDialogs, SoundDialogGreysItsPoliciesAndStoresOnOk) {
+    whenOpen([](QWidget* w) {
+        using namespace sound_dialog;
+        ASSERT_NE(w, nullptr);
+        auto* d = static_cast<QDialog*>(w);
+        EXPECT_TRUE(controlAs<QAbstractButton>(d, kEffectsBox)->isChecked());
+        EXPECT_TRUE(controlAs<QAbstractButton>(d, kCutIfImportantElseQueue)->isChecked());
+        EXPECT_TRUE(control(d, kPolicyText)->isEnabled());
+        controlAs<QAbstractButton>(d, kQueue)->click();
+        controlAs<QAbstractButton>(d, kEffectsBox)->click();
+        for (int32_t id = kPolicyText; id <= kDrop; ++id) EXPECT_FALSE(control(d, id)->isEnabled());
+        controlAs<QAbstractButton>(d, kIdOk)->click();
+    });
+    EXPECT_EQ(showSoundDialog(), 1);
+    EXPECT_EQ(settings.soundEffects, 0);
+    EXPECT_EQ(settings.soundEffWhen, 3);
+}
+
+TEST_F(QtGameDialogs, MusicDialogTracksAreSpinBoxesClampedOnOk) {
+    settings.music = 2;
+    settings.startTrack = 3;
+    settings.endTrack = 5;
+    whenOpen([](QWidget* w) {
+        using namespace music_dialog;
+        ASSERT_NE(w, nullptr);
+        auto* d = static_cast<QDialog*>(w);
+        auto* from = controlAs<QSpinBox>(d, kFromEdit);
+        auto* to = controlAs<QSpinBox>(d, kToEdit);
+        ASSERT_NE(from, nullptr);
+        ASSERT_NE(to, nullptr);
+        EXPECT_EQ(from->value(), 3);
+        EXPECT_EQ(to->value(), 5);
+        EXPECT_EQ(from->maximum(), 50);
+        EXPECT_FALSE(control(d, kNameEdit)->isEnabled());
+        EXPECT_TRUE(control(d, kCdGroup)->isEnabled());
+        from->setValue(9);
+        controlAs<QAbstractButton>(d, kIdOk)->click();
+    });
+    EXPECT_EQ(showMusicDialog(), 1);
+    EXPECT_EQ(settings.startTrack, 9);
+    EXPECT_EQ(settings.endTrack, 9);  // raised to the first track
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include "app/main_window.h"
 #include "audio/music_player.h"
+#include "audio/sound_bank.h"
 #include "clock/frame_clock.h"
 #include "config/settings.h"
+#include "dialogs/audio_dialogs.h"
 #include "dialogs/cheats_dialog.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/game_dialogs.h"
@@ -129,6 +131,18 @@ void onCommand(int32_t id) {
         case kCmdSpeed:
             showSpeedDialog();
             syncPlayScreenView();
+            break;
+        case kCmdSoundEffects:
+            showSoundDialog();
+            // Whatever the answer: effects switched on now load what was not loaded yet.
+            if (settings.soundEffects != 0) loadEffects(dataDirectory());
+            break;
+        case kCmdMusic:
+            if (showMusicDialog() != 0) {
+                if (musicDeviceOpen()) closeMusic();
+                // The new choice opens now and plays from the next resume.
+                if (gameRunning) prepareForLevel();
+            }
             break;
         case kCmdCentreWindow:
             centreMainWindow();

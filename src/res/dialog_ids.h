@@ -102,3 +102,32 @@ constexpr int32_t kEnergyUpDown = 1142;
 constexpr int32_t kRangeEdit = 143;  // steps of 32 above 64
 constexpr int32_t kRangeUpDown = 1143;
 }  // namespace cheats_dialog
+
+namespace sound_dialog {
+constexpr const char* kTemplate = "SOUND";
+constexpr int32_t kEffectsBox = 101;
+constexpr int32_t kPolicyText = 109;
+constexpr int32_t kCutRunning = 110;  // policy 0; the next four follow in order
+constexpr int32_t kCutIfImportantElseQueue = 111;
+constexpr int32_t kCutIfImportantElseDrop = 112;
+constexpr int32_t kQueue = 113;
+constexpr int32_t kDrop = 114;
+}  // namespace sound_dialog
+
+namespace music_dialog {
+constexpr const char* kTemplate = "MUSIK";
+constexpr int32_t kNone = 101;  // music 0; MIDI file 1, audio CD 2 follow
+constexpr int32_t kMidi = 102;
+constexpr int32_t kCd = 103;
+constexpr int32_t kMidiGroup = 111;
+constexpr int32_t kNameLabel = 112;
+constexpr int32_t kNameEdit = 113;
+constexpr int32_t kBrowse = 114;
+constexpr int32_t kCdGroup = 121;
+constexpr int32_t kFromLabel = 122;
+constexpr int32_t kFromEdit = 123;
+constexpr int32_t kFromUpDown = 124;
+constexpr int32_t kToLabel = 125;
+constexpr int32_t kToEdit = 126;
+constexpr int32_t kToUpDown = 127;
+}  // namespace music_dialog

@@ -116,6 +116,56 @@ const DialogTemplate kEnd = {end_dialog::kTemplate, "GAME OVER", 140, 64, kEndIt
 const DialogTemplate kInfo = {info_dialog::kTemplate, "Info", 140, 52, kInfoItems,
                               countOf(kInfoItems)};
 
+constexpr uint32_t kPolicyFlags = kMultiLine | kTextTop;
+
+const DialogItem kSoundItems[] = {
+    {-1, K::EtchedFrame, "", 4, 4, 176, 120, G},
+    {sound_dialog::kEffectsBox, K::CheckBox, "&Soundeffekte", 8, 8, 168, 12, 0},
+    {sound_dialog::kPolicyText, K::Text,
+     "Neuen Soundeffekt starten, während noch ein anderer läuft:", 8, 24, 168, 20, 0},
+    {sound_dialog::kCutRunning, K::RadioButton, "&laufenden Sound abbrechen", 8, 44, 168, 12,
+     G | kPolicyFlags},
+    {sound_dialog::kCutIfImportantElseQueue, K::RadioButton,
+     "bei &wichtigen Ereignissen laufenden Sound abbrechen, sonst neuen Sound danach starten", 8,
+     56, 168, 20, kPolicyFlags},
+    {sound_dialog::kCutIfImportantElseDrop, K::RadioButton,
+     "&bei wichtigen Ereignissen laufenden Sound abbrechen, sonst neuen Sound unterdrücken", 8, 76,
+     168, 20, kPolicyFlags},
+    {sound_dialog::kQueue, K::RadioButton, "n&euen Sound danach starten", 8, 96, 168, 12,
+     kPolicyFlags},
+    {sound_dialog::kDrop, K::RadioButton, "&neuen Sound unterdrücken", 8, 108, 168, 12,
+     kPolicyFlags},
+    {kIdOk, K::DefaultPushButton, "&OK", 4, 128, 56, 12, 0},
+    {kIdCancel, K::PushButton, "&Abbrechen", 64, 128, 56, 12, 0},
+    {kIdHelp, K::PushButton, "&Hilfe", 124, 128, 56, 12, 0},
+};
+
+const DialogItem kMusicItems[] = {
+    {-1, K::EtchedFrame, "", 4, 4, 140, 20, G},
+    {music_dialog::kNone, K::RadioButton, "&keine", 8, 8, 36, 12, G},
+    {music_dialog::kMidi, K::RadioButton, "&MIDI-Datei", 44, 8, 48, 12, 0},
+    {music_dialog::kCd, K::RadioButton, "Audio-&CD", 92, 8, 48, 12, 0},
+    {music_dialog::kMidiGroup, K::GroupBox, "MIDI-Datei", 4, 28, 140, 44, G},
+    {music_dialog::kNameLabel, K::Text, "&Name:", 8, 40, 24, 8, 0},
+    {music_dialog::kNameEdit, K::Edit, "", 32, 40, 108, 12, kAutoHScroll},
+    {music_dialog::kBrowse, K::PushButton, "&Durchsuchen ...", 80, 56, 60, 12, 0},
+    {music_dialog::kCdGroup, K::GroupBox, "Audio-CD", 4, 76, 140, 28, 0},
+    {music_dialog::kFromLabel, K::Text, "&Von Titel", 8, 88, 32, 8, 0},
+    {music_dialog::kFromEdit, K::DigitsEdit, "", 40, 88, 32, 12, 0},
+    {music_dialog::kFromUpDown, K::UpDown, "", 56, 76, 9, 12, 0},
+    {music_dialog::kToLabel, K::Text, "&bis Titel", 76, 88, 32, 8, 0},
+    {music_dialog::kToEdit, K::DigitsEdit, "", 108, 88, 32, 12, 0},
+    {music_dialog::kToUpDown, K::UpDown, "", 132, 88, 9, 12, 0},
+    {kIdOk, K::DefaultPushButton, "&OK", 4, 108, 44, 12, 0},
+    {kIdCancel, K::PushButton, "&Abbrechen", 52, 108, 44, 12, 0},
+    {kIdHelp, K::PushButton, "&Hilfe", 100, 108, 44, 12, 0},
+};
+
+const DialogTemplate kSound = {sound_dialog::kTemplate, "Soundeffekte", 184, 144, kSoundItems,
+                               countOf(kSoundItems)};
+const DialogTemplate kMusic = {music_dialog::kTemplate, "Musik", 148, 124, kMusicItems,
+                               countOf(kMusicItems)};
+
 }  // namespace
 
 // In store_dialog_templates.cpp.
@@ -123,9 +173,9 @@ extern const DialogTemplate kHighScoreEntry;
 extern const DialogTemplate kHighScoreList;
 extern const DialogTemplate kCheats;
 
-const DialogTemplate* const kDialogTemplates[] = {&kSpeed,          &kDifficulty,    &kQuickHelp,
-                                                  &kGameOver,       &kEnd,           &kInfo,
-                                                  &kHighScoreEntry, &kHighScoreList, &kCheats};
+const DialogTemplate* const kDialogTemplates[] = {
+    &kSpeed,          &kDifficulty,    &kQuickHelp, &kGameOver, &kEnd,  &kInfo,
+    &kHighScoreEntry, &kHighScoreList, &kCheats,    &kSound,    &kMusic};
 const int32_t kDialogTemplateCount =
     static_cast<int32_t>(sizeof(kDialogTemplates) / sizeof(kDialogTemplates[0]));
 
