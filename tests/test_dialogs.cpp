@@ -471,7 +471,7 @@ TEST(DialogTemplates, IdsAreUniqueAndButtonsAreWellFormed) {
         }
         EXPECT_LE(defaults, 1);
     }
-    EXPECT_EQ(findDialogTemplate("SOUND"), nullptr);  // not built yet
+    EXPECT_EQ(findDialogTemplate("NICHTDA"), nullptr);
 }
 
 // The runner itself: a script that never closes the dialog fails instead of hanging.
