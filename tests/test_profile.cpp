@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -348,27 +350,50 @@ TEST_F(Profile, FailedWriteLeavesOldFileAndNoTemporaryFile) {
     EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"test.ini"});
 }
 
-TEST_F(Profile, ReadOnlyDirectoryOrFileIsLeftAlone) {
-    const std::string old = "[S]\nk=1\n";
-    writeText(file, old);
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    {
-        std::ofstream probe(dir + "/probe");
-        if (probe) {
-            fs::permissions(dir, fs::perms::owner_all);
-            fs::remove(dir + "/probe");
-            GTEST_SKIP() << "permissions do not bind this user";
-        }
+// Permissions do not bind root: as root, body runs in a child that has become another user, with
+// the folder and its files made that user's. True when body held; skips when it cannot be run.
+bool runBoundByPermissions(const std::string& dir, bool (*body)(const std::string&)) {
+    if (::geteuid() != 0) return body(dir);
+    constexpr uid_t kNobody = 65534;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (::lchown(e.path().c_str(), kNobody, kNobody) != 0) return false;
+    if (::chown(dir.c_str(), kNobody, kNobody) != 0) return false;
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(2);
+        if (::access(dir.c_str(), W_OK | X_OK) != 0) ::_exit(77);  // a parent folder shuts it out
+        ::_exit(body(dir) ? 0 : 1);
     }
-    EXPECT_FALSE(writePrivateProfileString("S", "k", "2", "test.ini"));
-    EXPECT_FALSE(writePrivateProfileString("S", "k", "2", "new.ini"));
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return false;
+    if (WEXITSTATUS(status) == 77) {
+        std::printf("skipped: the test folder is closed to other users\n");
+        return true;
+    }
+    return WEXITSTATUS(status) == 0;
+}
+
+bool readOnlyFolderAndFileStayAsTheyAre(const std::string& dir) {
+    const std::string old = "[S]\nk=1\n";
+    const std::string file = dir + "/test.ini";
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    bool ok = !writePrivateProfileString("S", "k", "2", "test.ini");
+    ok = !writePrivateProfileString("S", "k", "2", "new.ini") && ok;
     fs::permissions(dir, fs::perms::owner_all);
-    EXPECT_EQ(readText(file), old);
-    EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"test.ini"});
+    ok = ok && readText(file) == old && entriesOf(dir) == std::vector<std::string>{"test.ini"};
 
     fs::permissions(file, fs::perms::owner_read);
-    EXPECT_FALSE(writePrivateProfileString("S", "k", "2", "test.ini"));
-    EXPECT_EQ(readText(file), old);
+    ok = !writePrivateProfileString("S", "k", "2", "test.ini") && ok;
+    const ProfileWrite batch[] = {{"k", "2"}};
+    ok = !writePrivateProfileSection("S", batch, 1, "test.ini") && ok;
+    return ok && readText(file) == old && entriesOf(dir) == std::vector<std::string>{"test.ini"};
+}
+
+TEST_F(Profile, ReadOnlyDirectoryOrFileIsLeftAlone) {
+    writeText(file, "[S]\nk=1\n");
+    EXPECT_TRUE(runBoundByPermissions(dir, readOnlyFolderAndFileStayAsTheyAre));
 }
 
 TEST_F(Profile, OversizedFileIsReadUpToTheCapAndNeverRewritten) {
