@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The program above the platform talks to Qt, SDL and the system only through the layer's
-# headers: files under src/app, src/config, src/clock, src/dialogs, src/res, src/audio and
-# src/store include the standard library and the program's own headers (src/...), never a
-# library's.
+# headers: files in the rooms of src/ other than the core (game, gfx) and the layer (platform),
+# such as app, config, clock, dialogs, res, audio and store, include the standard library and
+# the program's own headers (src/...), never a library's nor an implementation of the layer.
 set -u
 top=${1:?source directory}
 # Standard headers by name: <QWidget> has neither a directory nor an extension either.
 standard=" $(grep -v '^#' "$(dirname "$0")/standard_headers.txt" | tr '\n' ' ') "
 status=0
 dirs=()
-for d in app config clock dialogs res audio store; do [ -d "$top/src/$d" ] && dirs+=("$top/src/$d"); done
+for d in "$top"/src/*/; do
+  case "$(basename "$d")" in game | gfx | platform) ;; *) dirs+=("${d%/}") ;; esac
+done
 while IFS= read -r -d '' file; do
   while IFS= read -r line; do
     inc=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]+)[>"].*/\1\2/' <<<"$line")
@@ -21,7 +23,7 @@ while IFS= read -r -d '' file; do
         status=1
       }
       case "$path" in
-        platform/qt/*|platform/sdl/*|platform/posix/*)
+        platform/*/*)
           echo "$file: includes \"$path\", an implementation of the layer, not its interface"
           status=1 ;;
       esac

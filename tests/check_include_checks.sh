@@ -24,16 +24,19 @@ cases=(
   "app audio <fluidsynth> fail"
   "app config <unistd.h> fail"
   "app res \"platform/qt/qt_window.h\" fail"
+  "app audio \"platform/fluid/fluid_midi.h\" fail"
   "app store \"no_such_header.h\" fail"
+  "app help <QTextBrowser> fail"
 )
 
 for c in "${cases[@]}"; do
   read -r check folder include expected <<<"$c"
   tree="$work/tree"
   rm -rf "$tree"
-  mkdir -p "$tree/src/game" "$tree/src/gfx" "$tree/src/$folder" "$tree/src/platform/qt" "$tree/src/app"
+  mkdir -p "$tree/src/game" "$tree/src/gfx" "$tree/src/$folder" "$tree/src/platform/qt" \
+    "$tree/src/platform/fluid" "$tree/src/app"
   touch "$tree/src/gfx/palette.h" "$tree/src/platform/profile.h" "$tree/src/platform/qt/qt_window.h" \
-    "$tree/src/app/shell.h"
+    "$tree/src/platform/fluid/fluid_midi.h" "$tree/src/app/shell.h"
   printf '#include %s\n' "$include" >"$tree/src/$folder/probe.cpp"
   if bash "$here/check_${check}_includes.sh" "$tree" >"$work/out" 2>&1; then got=pass; else got=fail; fi
   if [ "$got" != "$expected" ]; then
