@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the game on a virtual screen, plays through the title screen, the new-game dialog, the
-# intro, a busy field, the pause, a lost level, the speed dialog, an open menu, two help pages
-# and the sound and music dialogs, and saves a PNG of each into OUT (default
-# build/screenshots). Needs the packages of scripts/deps.sh.
+# intro, a busy field, the pause, a lost level with its high-score entry and list, the speed
+# dialog, an open menu, two help pages, the sound and music dialogs, the save and load dialogs
+# and the cheats dialog, and saves a PNG of each into OUT (default build/screenshots). Needs the
+# packages of scripts/deps.sh.
 #
 #   scripts/screenshots.sh [--no-build] [OUT]
 set -euo pipefail
@@ -33,6 +34,22 @@ QuickHelp=0
 GameSpeed=30
 GameSpeedUT=1
 GameSpeedMS=30
+HS01Name=Anna Ölmüller
+HS01Date=24.12.25
+HS01Score=900
+HS01Level=3
+HS02Name=Bert
+HS02Date=01.01.26
+HS02Score=500
+HS02Level=2
+HS03Score=3
+HS04Score=2
+HS05Score=1
+HS06Score=1
+HS07Score=1
+HS08Score=1
+HS09Score=1
+HS10Score=1
 INI
 
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -102,6 +119,15 @@ sleep 0.5
 shot 08-gameover-window
 shot_window 'GAME OVER' 09-gameover
 xdotool key alt+t
+# Any points beat the seeded list's last place: the entry dialog, then the list.
+if wait_window '^In die Bestenliste' 5; then
+  xdotool type --delay 50 'Spielerin'
+  shot_window '^In die Bestenliste' 09a-high-score-entry
+  xdotool key Return
+  wait_window '^Bestenliste$' 5
+  shot_window '^Bestenliste$' 09b-high-scores
+  xdotool key Return
+fi
 sleep 1
 xdotool key alt+o
 sleep 0.5
@@ -136,7 +162,34 @@ shot_window '^Musik$' 15-music
 xdotool key Escape
 sleep 0.5
 xdotool windowfocus "$wid" 2>/dev/null || true
+# A new game saved, loaded back over the question, and the cheats dialog.
+xdotool key alt+s n
+wait_window 'Neues Spiel' 5
+xdotool key Return
+sleep 1
+xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
+xdotool key alt+s s Return
+wait_window '^Spielstand speichern' 5
+xdotool type --delay 20 "$work/spiel"
+shot_window '^Spielstand speichern' 16-save
+xdotool key Return
+sleep 1
+xdotool key alt+s l
+sleep 1
+xdotool key Return  # "Ja": abandon the level
+wait_window '^Spielstand laden' 5
+shot_window '^Spielstand laden' 17-load
+xdotool key Return
+sleep 1.5
+[ -f "$work/spiel.tvs" ] || echo "no saved game written" >&2
+xdotool key alt+s s s Return
+wait_window '^Schummeltricks' 5
+shot_window '^Schummeltricks' 18-cheats
+xdotool key Escape
+sleep 0.5
 xdotool key alt+s e
+sleep 0.5
+xdotool key Return
 for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 game=
 echo "settings written:"

@@ -75,6 +75,8 @@ bool qtChooseFile(const FileDialogRequest& request, char* path, std::size_t size
     qtConfigureFileDialog(dialog, request);
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     if (QDir::currentPath() != workingDirectory) QDir::setCurrent(workingDirectory);
+    // The keys go back to the window the dialog came from, as after every dialog.
+    if (QWidget* owner = dialog.parentWidget()) owner->activateWindow();
     if (!chosen) return false;
     const QByteArray utf8 = QDir::toNativeSeparators(dialog.selectedFiles().first()).toUtf8();
     copyUtf8Cut(utf8.constData(), path, size);
