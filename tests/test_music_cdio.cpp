@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -119,9 +120,15 @@ TEST_F(CdioAudioTest, PauseAndContinueHearsTheWholeTrackOnce) {
               MCIERR_NONE);
     std::vector<int16_t> heard = pullUntilNotice(kCdRate / 3);
     ASSERT_EQ(cdioAudioDriver.command(MCI_PAUSE, 0, nullptr), MCIERR_NONE);
+    // A pause fades out over 5 ms, then nothing more comes until the next play.
     const MusicSource* s = cdioAudioSource();
-    uint8_t block[4096];
-    EXPECT_EQ(s->pull(s->context, block, sizeof block), 0);  // paused: nothing comes
+    int16_t block[2 * 1024];
+    const int faded = s->pull(s->context, reinterpret_cast<uint8_t*>(block), sizeof block);
+    EXPECT_LE(faded / 4, kCdRate / 200 + 1);
+    EXPECT_GT(faded, 0);
+    EXPECT_LE(std::abs(block[faded / 2 - 2]), 100);
+    for (int i = 0; i < faded / 4; ++i) heard.push_back(block[2 * i]);
+    EXPECT_EQ(s->pull(s->context, reinterpret_cast<uint8_t*>(block), sizeof block), 0);
     ASSERT_EQ(cdioAudioDriver.command(MCI_PLAY, MCI_NOTIFY | MCI_TO, &play), MCIERR_NONE);
     const std::vector<int16_t> rest = pullUntilNotice();
     heard.insert(heard.end(), rest.begin(), rest.end());

@@ -4,6 +4,7 @@
 #include <cdio/logging.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -17,6 +18,8 @@ namespace {
 constexpr int kSectorBytes = CDIO_CD_FRAMESIZE_RAW;  // 1/75 s of 44.1 kHz stereo 16-bit
 constexpr int kReadSectors = 8;
 constexpr size_t kRingBytes = size_t{kSectorBytes} * 150;  // two seconds ahead
+// Pause and play ramp over 5 ms instead of clicking.
+constexpr float kRampStep = 1.0f / (44100 * 0.005f);
 
 struct Cd {
     CdIo_t* cdio = nullptr;
@@ -28,6 +31,7 @@ struct Cd {
     std::condition_variable wake;
     bool quit = false;
     bool playing = false;
+    float gain = 0;  // follows `playing` in small steps
     bool notify = false;
     bool noticeSent = false;
     lsn_t position = 0, end = 0;  // next sector to read; end of the play, exclusive
@@ -71,10 +75,22 @@ void readLoop() {
 // Audio thread.
 int pull(void*, uint8_t* dst, int bytes) {
     std::lock_guard<std::mutex> guard(cd.lock);
-    if (!cd.playing) return 0;
+    if (!cd.playing && cd.gain <= 0) return 0;
     size_t n = std::min(cd.fill, static_cast<size_t>(bytes));
     n -= n % 4;
     for (size_t i = 0; i < n; ++i) dst[i] = cd.ring[(cd.head + i) % kRingBytes];
+    const float target = cd.playing ? 1.0f : 0.0f;
+    auto* samples = reinterpret_cast<int16_t*>(dst);
+    for (size_t f = 0; f < n / 4 && (cd.gain != 1.0f || target != 1.0f); ++f) {
+        cd.gain = cd.gain < target ? std::min(target, cd.gain + kRampStep)
+                                   : std::max(target, cd.gain - kRampStep);
+        for (size_t c = 0; c < 2; ++c)
+            samples[2 * f + c] = static_cast<int16_t>(samples[2 * f + c] * cd.gain);
+        if (cd.gain <= 0 && !cd.playing) {
+            n = 4 * (f + 1);  // faded out: the rest stays for the next play
+            break;
+        }
+    }
     cd.head = (cd.head + n) % kRingBytes;
     cd.fill -= n;
     if (n > 0) cd.wake.notify_one();
@@ -132,6 +148,7 @@ uint32_t openCd(uint32_t id, const MciOpenParms&) {
     cd.first = first;
     cd.count = count;
     cd.quit = cd.playing = cd.notify = cd.noticeSent = cd.readToEnd = false;
+    cd.gain = 0;
     cd.head = cd.fill = 0;
     cd.position = cd.end = 0;
     cd.source = MusicSource{PcmFormat::S16, 2, 44100, pull, nullptr};
