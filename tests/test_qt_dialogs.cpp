@@ -283,8 +283,11 @@ TEST(QtDialogs, EveryTemplateBecomesItsWidgetsInDialogUnitsOfTheFont) {
                 case DialogItemKind::DigitsEdit:
                     if (spinBox)
                         EXPECT_NE(qobject_cast<QSpinBox*>(w), nullptr);
+                    else if (auto* le = qobject_cast<QLineEdit*>(w))
+                        EXPECT_EQ((le->alignment() & Qt::AlignHCenter) != 0,
+                                  (it.flags & kCentred) != 0);
                     else
-                        EXPECT_NE(qobject_cast<QLineEdit*>(w), nullptr);
+                        ADD_FAILURE() << "an edit without up-down is a line edit";
                     break;
                 default:
                     ADD_FAILURE() << "kind not expected in these templates";

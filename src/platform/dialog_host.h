@@ -27,6 +27,7 @@ enum DialogItemFlag : uint32_t {
     kMultiLine = 1u << 2,   // radio button or check box whose text wraps
     kTextTop = 1u << 3,     // multi-line button text at the top
     kAutoHScroll = 1u << 4,
+    kCentred = 1u << 5,  // edit whose text stands in the middle
 };
 
 struct DialogItem {

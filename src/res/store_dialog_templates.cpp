@@ -16,7 +16,7 @@ const DialogItem kEntryItems[] = {
     {-1, K::TextCentred,
      "Geben Sie Ihren Namen ein, wenn Sie sich in die Bestenliste eintragen wollen:", 8, 28, 132,
      16, 0},
-    {high_score_entry_dialog::kNameEdit, K::Edit, "", 12, 48, 124, 12, kAutoHScroll},
+    {high_score_entry_dialog::kNameEdit, K::Edit, "", 12, 48, 124, 12, kAutoHScroll | kCentred},
     {high_score_entry_dialog::kYes, K::DefaultPushButton, "&Ja", 20, 72, 44, 12, G},
     {high_score_entry_dialog::kNo, K::PushButton, "&Nein", 84, 72, 44, 12, 0},
 };

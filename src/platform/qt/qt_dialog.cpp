@@ -522,6 +522,7 @@ QWidget* buildItem(QWidget* parent, const DialogTemplate& t, int32_t i, QButtonG
                 return s;
             }
             auto* le = new QLineEdit(text, parent);
+            if (d.flags & kCentred) le->setAlignment(Qt::AlignHCenter);
             if (d.kind == DialogItemKind::DigitsEdit)
                 le->setValidator(new QRegularExpressionValidator(
                     QRegularExpression(QStringLiteral("[0-9]*")), le));
