@@ -769,8 +769,7 @@ TEST_F(SimHostileFiles, OutputsReplaceOnlyRegularFilesAndLeaveNothingBehindOnFai
         {"folder", false, nullptr},   {"fifo", false, nullptr},  // without a reader: fails at once
                                                                  // instead of waiting
     };
-    if (!root) targets.push_back({"readonly.out", false, nullptr});  // root may write anything
-    if (root) targets.push_back({"device", false, nullptr});         // as /dev/full: no room
+    if (root) targets.push_back({"device", false, nullptr});  // as /dev/full: no room
     for (const char* option : {"--png", "--dump", "--outcome"}) {
         for (const Target& t : targets) {
             SCOPED_TRACE(std::string(option) + " " + t.name);
@@ -813,5 +812,31 @@ TEST_F(SimHostileFiles, OutputsReplaceOnlyRegularFilesAndLeaveNothingBehindOnFai
                 EXPECT_EQ(fs::status(dir + "/device").type(), fs::file_type::character);
             }
         }
+    }
+}
+
+// As a user whom permissions bind (root runs the simulator as nobody for it), an output onto a
+// read-only file fails and leaves the file and its folder as they were.
+TEST_F(SimHostileFiles, AReadOnlyTargetStaysAsItIs) {
+    namespace fs = std::filesystem;
+    const bool root = ::geteuid() == 0;
+    if (root && ::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
+    const std::string target = dir + "/readonly.out";
+    for (const char* option : {"--png", "--dump", "--outcome"}) {
+        SCOPED_TRACE(option);
+        writeText(target, "old");
+        fs::permissions(target, fs::perms::owner_read);
+        std::vector<std::string> command;
+        if (root) {
+            ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+            command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        }
+        command.insert(command.end(), {TOVRIN_SIM_PATH, "--sheet", kMissingSheet, option, target});
+        const ProgramRun r = runProgram(command, tmpPath("readonly"));
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("cannot write the"), std::string::npos) << r.err;
+        EXPECT_EQ(readText(target), "old");
+        EXPECT_EQ(entries(), std::vector<std::string>{"readonly.out"});
     }
 }
