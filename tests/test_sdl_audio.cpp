@@ -13,6 +13,7 @@
 
 #include "fixtures/text_file.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_joystick.h"
 
 namespace {
 
@@ -199,6 +200,20 @@ TEST_F(SdlAudioTest, RefusesFormatsItCannotPlay) {
     }
     EXPECT_NE(sdlWaveHost.open(kFormat, 14), WAVERR_NONE) << "short format chunk";
     EXPECT_EQ(sdlWaveHost.open(kFormat, sizeof kFormat), WAVERR_NONE);
+}
+
+TEST(SdlAudioAndJoystick, EachSubsystemComesAndGoesOnItsOwn) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(sdlJoystickInit());
+    ASSERT_TRUE(sdlAudioInit());
+    sdlAudioQuit();
+    EXPECT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    ASSERT_TRUE(sdlAudioInit());
+    sdlJoystickQuit();
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(sdlWaveHost.open(kFormat, sizeof kFormat), WAVERR_NONE);
+    sdlAudioQuit();
 }
 
 }  // namespace
