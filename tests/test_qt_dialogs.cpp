@@ -832,6 +832,34 @@ TEST(QtMessageBox, QuestionsHaveJaAndNeinAndEscapeMeansNein) {
     EXPECT_EQ(qtMessageBox(nullptr, "Frage?", "Tovrin", MB_YESNO | MB_ICONQUESTION), IDNO);
 }
 
+// Minimised with its owner (as a manager does with a transient), the box brings both back.
+TEST(QtMessageBox, MinimisedBoxComesBackWithItsOwner) {
+    app();
+    QWidget owner;
+    owner.show();
+    static QWidget* ownerSeen;
+    static bool minimisedThen, boxAfter, ownerAfter;
+    ownerSeen = &owner;
+    minimisedThen = false;
+    boxAfter = ownerAfter = true;
+    whenOpen([](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        ownerSeen->setWindowState(Qt::WindowMinimized);
+        w->setWindowState(Qt::WindowMinimized);
+        minimisedThen = w->isMinimized() && ownerSeen->isMinimized();
+        QTimer::singleShot(50, w, [w] {
+            boxAfter = w->isMinimized();
+            ownerAfter = ownerSeen->isMinimized();
+            for (QAbstractButton* b : qobject_cast<QMessageBox*>(w)->buttons()) b->click();
+        });
+    });
+    EXPECT_EQ(qtMessageBox(&owner, "Kann keinen Timer einrichten!", "Fehler", MB_OK | MB_ICONERROR),
+              IDOK);
+    EXPECT_TRUE(minimisedThen);
+    EXPECT_FALSE(boxAfter);
+    EXPECT_FALSE(ownerAfter);
+}
+
 TEST(QtMessageBox, NoticesHaveOneOkButtonAndTheirIcon) {
     app();
     struct Case {

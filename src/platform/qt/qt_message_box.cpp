@@ -6,10 +6,31 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QString>
+#include <QTimer>
 
 #include "platform/window_host.h"
 
 namespace {
+
+// A modal box cannot be minimised: managers that ignore the hints offer the button anyway, and
+// the whole game would go with the box, with nothing left on screen to bring it back.
+class GameMessageBox final : public QMessageBox {
+public:
+    explicit GameMessageBox(QWidget* owner) : QMessageBox(owner) {}
+
+protected:
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::WindowStateChange && isMinimized()) {
+            QTimer::singleShot(0, this, [this] {
+                if (QWidget* top = parentWidget() != nullptr ? parentWidget()->window() : nullptr)
+                    if (top->isMinimized()) top->showNormal();
+                showNormal();
+                activateWindow();
+            });
+        }
+        QMessageBox::changeEvent(e);
+    }
+};
 
 // A box whose owner is not on screen yet (a failure during start-up) would open in a corner;
 // it goes to the middle of the screen instead, as one without an owner always did.
@@ -25,7 +46,7 @@ void placeBox(QMessageBox& box, QWidget* owner) {
 }  // namespace
 
 int32_t qtMessageBox(QWidget* owner, const char* text, const char* title, uint32_t flags) {
-    QMessageBox box(owner);
+    GameMessageBox box(owner);
     box.setWindowTitle(QString::fromUtf8(title != nullptr ? title : ""));
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromUtf8(text != nullptr ? text : ""));
