@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -329,9 +330,14 @@ protected:
     void SetUp() override { ticks = 0; }
 };
 
-TEST_F(PosixTimerTest, RefusesIntervalsBelowOneMillisecond) {
+TEST_F(PosixTimerTest, RefusesIntervalsOutsideTheMultimediaTimersRange) {
     EXPECT_EQ(posixTimerHost.setEvent(0, countTick), 0u);
     EXPECT_EQ(posixTimerHost.setEvent(-16, countTick), 0u);
+    EXPECT_EQ(posixTimerHost.setEvent(kLongestIntervalMs + 1, countTick), 0u);
+    EXPECT_EQ(posixTimerHost.setEvent(INT32_MAX, countTick), 0u);
+    const uint32_t longest = posixTimerHost.setEvent(kLongestIntervalMs, countTick);
+    EXPECT_NE(longest, 0u);
+    posixTimerHost.killEvent(longest);
 }
 
 TEST_F(PosixTimerTest, TicksUntilKilledAndNeverAfter) {

@@ -55,7 +55,7 @@ void runTimer(std::shared_ptr<TimerState> state, std::chrono::milliseconds inter
 }
 
 uint32_t setEvent(int32_t intervalMs, TimerCallback callback) {
-    if (intervalMs < 1 || callback == nullptr) return 0;
+    if (intervalMs < 1 || intervalMs > kLongestIntervalMs || callback == nullptr) return 0;
     std::lock_guard<std::mutex> registry(registryLock);
     for (TimerSlot& slot : slots) {
         if (slot.id != 0) continue;

@@ -12,4 +12,9 @@
 // blocked tick then completes once the lock is free, and no further tick follows.
 constexpr int kKillWaitMs = 500;
 
+// The longest period the multimedia timer takes (1000 s). A longer one, from a hand-edited
+// GameSpeedMS, is refused like 0, so the player sees the timer message instead of a field that
+// never moves.
+constexpr int32_t kLongestIntervalMs = 1000000;
+
 extern const TimerHost posixTimerHost;
