@@ -19,7 +19,11 @@ if [ -n "$own" ]; then
   export DISPLAY=:$((200 + RANDOM % 300))
   Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
-  trap 'kill $xvfb 2>/dev/null || true' EXIT
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 fi
-QT_QPA_PLATFORM=xcb "$top/build/release/tools/pacing/tovrin-pacing-game" --seconds "$seconds"
+# The default settings (speed 48 ms, resolution high), whatever the player has chosen.
+config=$(mktemp -d)
+trap 'kill ${xvfb:-} 2>/dev/null || true; rm -rf "$config"' EXIT
+printf '[Tovrin]\nQuickHelp=0\n' >"$config/Quenmar.ini"
+XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb \
+  "$top/build/release/tools/pacing/tovrin-pacing-game" --seconds "$seconds"
