@@ -1,6 +1,13 @@
 // The copy of the field from the 8-bit back buffer to the window surface, through the palette:
-// it runs once per step on top of the step itself, so it belongs in the same budget.
+// it runs once per step on top of the step itself, so it belongs in the same budget. The lookup
+// loop runs in four forms (the one the game uses, the compiler's own vectorised form, a plain
+// scalar loop and one unrolled by four), each with warm caches and with cold ones (a new buffer
+// pair each time, from a set larger than the last-level cache, as in the game, where a frame's step
+// evicts the field), beside memcpy of the same bytes as the bound.
 #include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
 
 #include "fixtures/test_sheet.h"
 #include "gfx/back_buffer.h"
@@ -9,6 +16,132 @@
 
 namespace {
 
+constexpr int32_t kW = 320, kH = 358;  // the field of the starting window
+constexpr size_t kPixels = static_cast<size_t>(kW) * kH;
+
+// Enough pairs of an 8-bit field and its 32-bit copy to outgrow a 32 MiB last-level cache 3 x.
+constexpr size_t kColdSets = 200;
+
+struct Buffers {
+    std::vector<uint8_t> src;
+    std::vector<uint32_t> dst;
+    uint32_t colours[256];
+    size_t sets;
+    explicit Buffers(size_t n) : src(kPixels * n), dst(kPixels * n), sets(n) {
+        for (size_t i = 0; i < src.size(); ++i)
+            src[i] = static_cast<uint8_t>((i * 7 + i / 320) & 0xFF);
+        for (int i = 0; i < 256; ++i)
+            colours[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010101);
+    }
+};
+
+// What GCC makes of the plain loop at -O3: a vectorised form with emulated gathers.
+void lookupCompiler(const uint8_t* src, uint32_t* dst, int32_t n, const uint32_t* colours) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = colours[src[i]];
+}
+
+// The same loop, kept scalar.
+__attribute__((optimize("no-tree-vectorize"))) void lookupScalar(const uint8_t* src, uint32_t* dst,
+                                                                 int32_t n,
+                                                                 const uint32_t* colours) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = colours[src[i]];
+}
+
+// Scalar, unrolled by four: four independent loads in flight.
+__attribute__((optimize("no-tree-vectorize"))) void lookupUnrolled(const uint8_t* src,
+                                                                   uint32_t* dst, int32_t n,
+                                                                   const uint32_t* colours) {
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const uint32_t a = colours[src[i]], b = colours[src[i + 1]];
+        const uint32_t c = colours[src[i + 2]], d = colours[src[i + 3]];
+        dst[i] = a;
+        dst[i + 1] = b;
+        dst[i + 2] = c;
+        dst[i + 3] = d;
+    }
+    for (; i < n; ++i) dst[i] = colours[src[i]];
+}
+
+using Lookup = void (*)(const uint8_t*, uint32_t*, int32_t, const uint32_t*);
+
+void runLookup(benchmark::State& state, Lookup lookup, size_t sets) {
+    static Buffers warm(1), cold(kColdSets);
+    Buffers& b = sets == 1 ? warm : cold;
+    size_t at = 0;
+    for (auto _ : state) {
+        const uint8_t* src = &b.src[at * kPixels];
+        uint32_t* dst = &b.dst[at * kPixels];
+        for (int32_t row = 0; row < kH; ++row)
+            lookup(src + row * kW, dst + row * kW, kW, b.colours);
+        benchmark::DoNotOptimize(dst);
+        benchmark::ClobberMemory();
+        at = (at + 1) % b.sets;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPixels * 4);
+}
+
+void rowsOfTheGame(const uint8_t* src, uint32_t* dst, int32_t n, const uint32_t* colours) {
+    convertIndexedRow(src, dst, n, colours);
+}
+
+void BM_LookupGame(benchmark::State& s) {
+    runLookup(s, rowsOfTheGame, 1);
+}
+void BM_LookupGameCold(benchmark::State& s) {
+    runLookup(s, rowsOfTheGame, kColdSets);
+}
+void BM_LookupCompiler(benchmark::State& s) {
+    runLookup(s, lookupCompiler, 1);
+}
+void BM_LookupCompilerCold(benchmark::State& s) {
+    runLookup(s, lookupCompiler, kColdSets);
+}
+void BM_LookupScalar(benchmark::State& s) {
+    runLookup(s, lookupScalar, 1);
+}
+void BM_LookupScalarCold(benchmark::State& s) {
+    runLookup(s, lookupScalar, kColdSets);
+}
+void BM_LookupUnrolled(benchmark::State& s) {
+    runLookup(s, lookupUnrolled, 1);
+}
+void BM_LookupUnrolledCold(benchmark::State& s) {
+    runLookup(s, lookupUnrolled, kColdSets);
+}
+BENCHMARK(BM_LookupUnrolled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupUnrolledCold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupGame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupGameCold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupCompiler)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupCompilerCold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupScalar)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupScalarCold)->Unit(benchmark::kMicrosecond);
+
+// The bound: the 32-bit field's bytes copied as they are.
+void runMemcpy(benchmark::State& state, size_t sets) {
+    static Buffers warm(1), cold(kColdSets);
+    Buffers& b = sets == 1 ? warm : cold;
+    static std::vector<uint32_t> to(kPixels * kColdSets);
+    size_t at = 0;
+    for (auto _ : state) {
+        std::memcpy(&to[at * kPixels], &b.dst[at * kPixels], kPixels * 4);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        at = (at + 1) % b.sets;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPixels * 4);
+}
+void BM_MemcpyFieldBytes(benchmark::State& s) {
+    runMemcpy(s, 1);
+}
+void BM_MemcpyFieldBytesCold(benchmark::State& s) {
+    runMemcpy(s, kColdSets);
+}
+BENCHMARK(BM_MemcpyFieldBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyFieldBytesCold)->Unit(benchmark::kMicrosecond);
+
+// The whole copy as the game makes it, clipping and table included.
 void BM_CopyFieldToWindow(benchmark::State& state) {
     computeScreenLayout(542, 388, 0);
     rebuildBackBuffer();

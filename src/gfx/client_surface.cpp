@@ -7,6 +7,7 @@
 #include "gfx/graphics_sheet.h"
 
 ClientSurface windowDC;
+uint32_t surfaceOpaqueBits = 0;
 void (*surfaceChanged)(int32_t x, int32_t y, int32_t w, int32_t h) = nullptr;
 
 uint32_t paletteColour(uint8_t index) {
@@ -14,15 +15,24 @@ uint32_t paletteColour(uint8_t index) {
     return (uint32_t{e.red} << 16) | (uint32_t{e.green} << 8) | e.blue;
 }
 
+uint32_t surfaceColour(uint8_t index) {
+    return paletteColour(index) | surfaceOpaqueBits;
+}
+
+void convertIndexedRow(const uint8_t* src, uint32_t* dst, int32_t n, const uint32_t* colours) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = colours[src[i]];
+}
+
 void resizeClientSurface(int32_t width, int32_t height, uint32_t fill) {
     windowDC.width = std::max(width, 0);
     windowDC.height = std::max(height, 0);
-    windowDC.pixels.assign(static_cast<std::size_t>(windowDC.width) * windowDC.height, fill);
+    windowDC.pixels.assign(static_cast<std::size_t>(windowDC.width) * windowDC.height,
+                           fill | surfaceOpaqueBits);
     windowDC.exists = true;
 }
 
 void fillClientSurface(uint32_t colour) {
-    std::fill(windowDC.pixels.begin(), windowDC.pixels.end(), colour);
+    std::fill(windowDC.pixels.begin(), windowDC.pixels.end(), colour | surfaceOpaqueBits);
     if (surfaceChanged != nullptr && windowDC.exists)
         surfaceChanged(0, 0, windowDC.width, windowDC.height);
 }
@@ -45,11 +55,11 @@ void copyBufferToWindow(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_
     if (cw <= 0 || ch <= 0) return;
 
     uint32_t colours[256];
-    for (int32_t i = 0; i < 256; ++i) colours[i] = paletteColour(static_cast<uint8_t>(i));
+    for (int32_t i = 0; i < 256; ++i) colours[i] = surfaceColour(static_cast<uint8_t>(i));
     for (int32_t row = 0; row < ch; ++row) {
         const uint8_t* src = bufferPixel(sx, sy + row);
         uint32_t* dst = &windowDC.pixels[static_cast<std::size_t>(dy + row) * windowDC.width + dx];
-        for (int32_t col = 0; col < cw; ++col) dst[col] = colours[src[col]];
+        convertIndexedRow(src, dst, cw, colours);
     }
     if (surfaceChanged != nullptr) surfaceChanged(dx, dy, cw, ch);
 }
@@ -58,7 +68,8 @@ void drawSurfaceLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t co
     if (!windowDC.exists) return;
     auto put = [&](int32_t x, int32_t y) {
         if (x >= 0 && y >= 0 && x < windowDC.width && y < windowDC.height)
-            windowDC.pixels[static_cast<std::size_t>(y) * windowDC.width + x] = colour;
+            windowDC.pixels[static_cast<std::size_t>(y) * windowDC.width + x] =
+                colour | surfaceOpaqueBits;
     };
     if (y0 == y1) {
         const int32_t step = x1 >= x0 ? 1 : -1;

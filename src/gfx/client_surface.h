@@ -14,6 +14,10 @@ struct ClientSurface {
 
 extern ClientSurface windowDC;
 
+// Bits every pixel of the surface carries besides its colour: the window's opaque alpha
+// (0xFF000000), so that the window can show the surface as it is. 0 where nobody shows it.
+extern uint32_t surfaceOpaqueBits;
+
 // Told about every rectangle written, so the window can show it. Empty in the simulator.
 extern void (*surfaceChanged)(int32_t x, int32_t y, int32_t w, int32_t h);
 
@@ -34,3 +38,9 @@ void drawSurfaceLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t co
 
 // The palette entry as 0x00RRGGBB.
 uint32_t paletteColour(uint8_t index);
+
+// The palette entry as the surface holds it (with surfaceOpaqueBits).
+uint32_t surfaceColour(uint8_t index);
+
+// One row of palette indices to surface pixels through `colours` (256 entries).
+void convertIndexedRow(const uint8_t* src, uint32_t* dst, int32_t n, const uint32_t* colours);

@@ -96,7 +96,7 @@ void copyPanelPiece(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t ds
     if (j0 >= j1 || i0 >= i1) return;
 
     uint32_t colours[256];
-    for (int32_t c = 0; c < 256; ++c) colours[c] = paletteColour(static_cast<uint8_t>(c));
+    for (int32_t c = 0; c < 256; ++c) colours[c] = surfaceColour(static_cast<uint8_t>(c));
     for (int32_t i = i0; i < i1; ++i) {
         const int32_t ty = texture.sheetY + floorMod32(srcY + i - texture.originY);
         const uint8_t* tex =

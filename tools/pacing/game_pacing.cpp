@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -152,8 +153,11 @@ int main(int argc, char** argv) {
     setPause(false, false);
 
     // The level's first seconds are its intro, with its own drawing; measure the play after it.
-    const Clock::time_point warm = Clock::now() + std::chrono::seconds(3);
-    while (Clock::now() < warm) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    {
+        QEventLoop intro;
+        QTimer::singleShot(3000, &intro, &QEventLoop::quit);
+        intro.exec();
+    }
     stepTimes.clear();
     const int xvfb = localXvfb();
     const double xStart = xvfb != 0 ? processCpuSeconds(xvfb) : 0;

@@ -96,24 +96,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override {
-        const bool repainted = paintNow();
+        paintNow();
         if (!windowDC.exists) return;
-        if (image.width() != windowDC.width || image.height() != windowDC.height) {
-            image = QImage(windowDC.width, windowDC.height, QImage::Format_RGB32);
-            imageStale = true;
-        }
-        // Only what changed is converted: during play that is the field and a panel row or two.
-        const QRect all(0, 0, windowDC.width, windowDC.height);
-        const QRect r = imageStale || repainted ? all : e->rect().intersected(all);
-        imageStale = false;
-        for (int32_t y = r.top(); y <= r.bottom(); ++y) {
-            auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
-            const uint32_t* src = &windowDC.pixels[static_cast<std::size_t>(y) * windowDC.width];
-            for (int32_t x = r.left(); x <= r.right(); ++x) line[x] = src[x] | 0xFF000000u;
-        }
+        // The surface's pixels carry the opaque alpha bits already: shown as they are, with no
+        // copy or conversion of ours on the way.
+        const QImage surface(reinterpret_cast<const uchar*>(windowDC.pixels.data()), windowDC.width,
+                             windowDC.height, windowDC.width * 4, QImage::Format_RGB32);
+        const QRect r = e->rect().intersected(surface.rect());
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage(r, image, r);
+        p.drawImage(r, surface, r);
     }
 
     void resizeEvent(QResizeEvent*) override { sendSize(); }
@@ -154,10 +146,6 @@ public:
         sizeSent = true;
         mainWindowProc(WM_SIZE, type, makeLParam(width(), height()));
     }
-
-private:
-    QImage image;
-    bool imageStale = true;
 };
 
 class MainWindow : public QMainWindow {
@@ -337,6 +325,7 @@ QMainWindow* qtCreateMainWindow() {
     mainWindow->client = new ClientWidget;
     mainWindow->setCentralWidget(mainWindow->client);
     fillWindowHost();
+    surfaceOpaqueBits = 0xFF000000u;
 
     QScreen* screen = screenOf();
     const QRect sg = screen->geometry();
