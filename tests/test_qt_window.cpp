@@ -156,6 +156,44 @@ TEST_F(QtWindow, MenuChoiceRunsItsCommandOnceTheMenuHasClosed) {
     EXPECT_TRUE(keyboard->isChecked());
 }
 
+// Counts the key events a widget is handed.
+struct KeyCounter : QObject {
+    int keys = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::ShortcutOverride)
+            ++keys;
+        return false;
+    }
+};
+
+TEST_F(QtWindow, AutoRepeatedKeysAreDroppedBeforeTheWindowsWidgetsSeeThem) {
+    KeyCounter counter;
+    window->centralWidget()->installEventFilter(&counter);
+    struct Case {
+        QEvent::Type type;
+        bool autoRepeat;
+        bool reaches;  // the widget sees it (a press also as its shortcut override)
+    };
+    for (Case c : {Case{QEvent::ShortcutOverride, true, false}, Case{QEvent::KeyPress, true, false},
+                   Case{QEvent::KeyRelease, true, false}, Case{QEvent::KeyPress, false, true}}) {
+        counter.keys = 0;
+        QKeyEvent e(c.type, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"), c.autoRepeat);
+        QApplication::sendEvent(window->centralWidget(), &e);
+        EXPECT_EQ(counter.keys > 0, c.reaches) << c.type << " repeat " << c.autoRepeat;
+    }
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+    QApplication::sendEvent(window->centralWidget(), &up);
+    window->centralWidget()->removeEventFilter(&counter);
+    // Another window keeps its repeats (a held arrow key in a dialog's slider).
+    QWidget other;
+    KeyCounter otherCounter;
+    other.installEventFilter(&otherCounter);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(&other, &repeat);
+    EXPECT_GT(otherCounter.keys, 0);
+}
+
 TEST_F(QtWindow, KeysReachTheGameWithoutAutoRepeat) {
     resetLoadout();
     ASSERT_EQ(startLevel(0), LevelStartResult::Started);

@@ -151,13 +151,25 @@ public:
 class MainWindow : public QMainWindow {
 public:
     ClientWidget* client = nullptr;
+    bool inFrame = false;
+    QRect frameChanged;  // what the frame being handled copied to the surface
     QAction* actions[400] = {};
 
 protected:
     bool event(QEvent* e) override {
         if (e->type() == kPostedMessageEvent) {
             auto* m = static_cast<PostedMessageEvent*>(e);
+            if (m->message != WM_USER) {
+                mainWindowProc(m->message, m->wParam, m->lParam);
+                return true;
+            }
+            // A frame paints what it changed before it returns, in one paint, instead of
+            // posting an update that needs another turn of the loop.
+            inFrame = true;
             mainWindowProc(m->message, m->wParam, m->lParam);
+            inFrame = false;
+            if (!frameChanged.isEmpty() && client->isVisible()) client->repaint(frameChanged);
+            frameChanged = QRect();
             return true;
         }
         return QMainWindow::event(e);
@@ -179,6 +191,24 @@ protected:
 
 MainWindow* mainWindow = nullptr;
 bool destroyed = false;
+
+// The game ignores auto-repeated keys; the main window's are dropped as they arrive, before the
+// toolkit looks for shortcuts in them or hands them on. Dialogs and menus keep theirs.
+class AutoRepeatFilter : public QObject {
+protected:
+    bool eventFilter(QObject* target, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
+            return false;
+        if (!static_cast<QKeyEvent*>(e)->isAutoRepeat() || mainWindow == nullptr) return false;
+        const bool ours =
+            target == mainWindow->windowHandle() ||
+            (target->isWidgetType() && static_cast<QWidget*>(target)->window() == mainWindow);
+        if (!ours) return false;
+        e->accept();  // a shortcut override taken: no shortcut is looked for
+        return true;
+    }
+};
 bool quitRequested = false;
 int32_t quitCode = 0;
 QMargins placedFrame;  // the frame the first position counted with
@@ -261,7 +291,11 @@ void fillWindowHost() {
     };
     h.surfaceChanged = [](int32_t x, int32_t y, int32_t w, int32_t hh) {
         ClientWidget* c = mainWindow->client;
-        if (!c->painting) c->update(x, y, w, hh);
+        if (c->painting) return;
+        if (mainWindow->inFrame)
+            mainWindow->frameChanged |= QRect(x, y, w, hh);
+        else
+            c->update(x, y, w, hh);
     };
     h.setCapture = [] { mainWindow->client->grabMouse(); };
     h.releaseCapture = [] { mainWindow->client->releaseMouse(); };
@@ -326,6 +360,9 @@ QMainWindow* qtCreateMainWindow() {
     mainWindow->setCentralWidget(mainWindow->client);
     fillWindowHost();
     surfaceOpaqueBits = 0xFF000000u;
+    auto* repeats = new AutoRepeatFilter;
+    repeats->setParent(mainWindow);
+    qApp->installEventFilter(repeats);
 
     QScreen* screen = screenOf();
     const QRect sg = screen->geometry();
