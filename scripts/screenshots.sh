@@ -18,7 +18,9 @@ mkdir -p "$out"
 [ -z "$build" ] || make -C "$top" build >/dev/null
 
 work=$(mktemp -d)
-display=:$((90 + RANDOM % 100))
+n=$((90 + RANDOM % 100))
+while [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done # a display nobody else's server holds
+display=:$n
 cleanup() {
   [ -n "${game:-}" ] && kill "$game" 2>/dev/null || true
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true

@@ -143,8 +143,11 @@ TEST(ProgramStart, LostDisplayEndsWithStatusOne) {
     const std::string xvfb = onPath("Xvfb");
     const std::string xwininfo = onPath("xwininfo");
     if (xvfb.empty() || xwininfo.empty()) GTEST_SKIP() << "no Xvfb or xwininfo";
-    char display[16];
-    std::snprintf(display, sizeof display, ":%d", 400 + getpid() % 300);
+    // A display nobody else's server holds (on a shared machine any fixed one may be taken).
+    int number = 400 + getpid() % 300;
+    while (fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) ++number;
+    char display[20];
+    std::snprintf(display, sizeof display, ":%d", number);
     const pid_t server = fork();
     if (server == 0) {
         (void)!freopen("/dev/null", "w", stderr);
@@ -171,8 +174,11 @@ TEST(ProgramStart, LostDisplayEndsWithStatusOne) {
         if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (shown) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    kill(server, SIGTERM);
+    // Gone at once, as a crashed server or a broken network is; its files go with it.
+    kill(server, SIGKILL);
     waitpid(server, nullptr, 0);
+    fs::remove("/tmp/.X" + std::to_string(number) + "-lock");
+    fs::remove("/tmp/.X11-unix/X" + std::to_string(number));
     const bool ended = shown && waitFor(pid, 10.0, &status);
     endChild(pid);
     ASSERT_TRUE(shown) << "the game's window did not come up on the display";

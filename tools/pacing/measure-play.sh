@@ -16,7 +16,9 @@ while [ $# -gt 0 ]; do
   esac
 done
 if [ -n "$own" ]; then
-  export DISPLAY=:$((200 + RANDOM % 300))
+  n=$((200 + RANDOM % 300))
+  while [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done  # someone else's server
+  export DISPLAY=:$n
   Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
