@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
@@ -42,6 +43,30 @@ protected:
         QApplication::processEvents();
     }
 };
+
+// First in the file: the window is placed once, when it is first opened. Beside the game where
+// the screen has room, level with its top, and never past the screen's edges.
+TEST_F(QtHelp, FirstOpenGoesBesideTheGameAndFitsTheScreen) {
+    const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget game;
+    game.setGeometry(a.left() + 10, a.top() + 30, 100, 80);
+    game.show();
+    game.activateWindow();
+    QApplication::setActiveWindow(&game);
+    helpHost.contents();
+    QWidget* w = qtHelpWindow();
+    ASSERT_NE(w, nullptr);
+    const QRect placed(w->pos(), w->size());
+    EXPECT_TRUE(a.contains(placed)) << "off the screen";
+    EXPECT_LE(w->width(), 640);
+    EXPECT_LE(w->height(), 560);
+    if (a.width() >= 10 + 100 + 648) {
+        EXPECT_GT(placed.left(), game.frameGeometry().right());
+    }
+    if (a.height() >= 30 + 592) {
+        EXPECT_EQ(placed.top(), game.frameGeometry().top());
+    }
+}
 
 TEST_F(QtHelp, EachTopicOpensItsPageInOneWindow) {
     helpHost.contents();

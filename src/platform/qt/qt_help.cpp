@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
@@ -15,6 +16,8 @@
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -87,7 +90,6 @@ public:
         shortcut(QKeySequence(Qt::ALT | Qt::Key_Home), [this] { showPage(kContentsPage); });
         shortcut(QKeySequence(Qt::Key_Escape), [this] { close(); });
 
-        resize(640, 560);
         browser_->setFocus();
     }
 
@@ -132,9 +134,42 @@ HelpWindow& helpWindow() {
     return *window;
 }
 
+// The first time, the window goes beside the game (right of it, else left of it, else at the
+// screen's right edge), level with its top, and wholly on a screen too small for its full size,
+// with room for the manager's frame; afterwards it stays where the player puts it.
+void placeFirstTime(HelpWindow& w) {
+    static bool placed = false;
+    if (placed) return;
+    placed = true;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        w.resize(640, 560);
+        return;
+    }
+    constexpr int kFrameW = 8, kFrameH = 32;
+    const QRect a = screen->availableGeometry();
+    const QSize size = QSize(640, 560).boundedTo(a.size() - QSize(kFrameW, kFrameH));
+    w.resize(size);
+    const int outerW = size.width() + kFrameW, outerH = size.height() + kFrameH;
+    QWidget* game = QApplication::activeWindow();
+    while (game != nullptr && game->parentWidget() != nullptr)
+        game = game->parentWidget()->window();
+    int x = a.left() + (a.width() - outerW) / 2, y = a.top() + (a.height() - outerH) / 2;
+    if (game != nullptr && game != &w) {
+        const QRect g = game->frameGeometry();
+        x = g.right() + 1;
+        if (x + outerW > a.right() + 1) x = g.left() - outerW;
+        if (x < a.left()) x = a.right() + 1 - outerW;
+        y = g.top();
+    }
+    y = std::clamp(y, a.top(), a.bottom() + 1 - outerH);
+    w.move(x, y);
+}
+
 // A modal dialog blocks every other window of the program; its "Hilfe" must stay readable and
 // usable, so the help then belongs to the dialog for as long as the dialog is open.
 void bringToFront(HelpWindow& w) {
+    placeFirstTime(w);
     w.winId();
     if (QWindow* handle = w.windowHandle()) {
         QWidget* modal = QApplication::activeModalWidget();
