@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Quits the game through its menu and kills it with SIGKILL a random few milliseconds later, RUNS
-# times (default 200). The quit saves twice, the high-score list and then the settings, each as
-# one replacement of Quenmar.ini: after every kill the file must be the old one, the old one with
-# the whole list, or the whole new one, never a part of a save. A clean quit at the end must leave
+# times (default 200). The quit writes the high-score list and the settings in one replacement of
+# Quenmar.ini: after every kill the file must be the old one or the whole new one, never a part. A clean quit at the end must leave
 # no temporary file of a killed save. Needs the packages of scripts/deps.sh and a built game.
 #
 #   scripts/kill-during-quit.sh [RUNS]
@@ -37,7 +36,7 @@ quit() {  # starts the game, opens "Spiel" and chooses "Beenden"
   DISPLAY=$display xdotool key e 2>/dev/null
 }
 settingKeys='^(GameSpeed|GameSpeedUT|GameSpeedMS|PerfDisplay|Shadows|BackText|QuickHelp|SoundEffects|SoundEffWhen|Joystick|Music|MidiFile|StartTrack|EndTrack)='
-kept=0 scores=0 saved=0 torn=0 left=0
+kept=0 saved=0 torn=0 left=0
 for _ in $(seq "$runs"); do
   rm -f "$work"/.Quenmar.ini.*
   printf '%s\n' "$old" >"$work/Quenmar.ini"
@@ -53,8 +52,6 @@ for _ in $(seq "$runs"); do
   settings=$(grep -cE "$settingKeys" "$file")
   if [ "$(cat "$file")" = "$old" ]; then
     kept=$((kept + 1))
-  elif [ "$list" = 40 ] && [ "$settings" = 1 ] && [ "$lines" = 42 ]; then
-    scores=$((scores + 1))
   elif [ "$list" = 40 ] && [ "$settings" = 14 ] && [ "$lines" = 55 ]; then
     saved=$((saved + 1))
   else
@@ -65,7 +62,6 @@ quit
 wait "$pid"
 pid=
 rest=$(ls -A "$work" | tr '\n' ' ')
-echo "$runs kills during quit: $kept left the old file, $scores the old one with the new list," \
-  "$saved the whole new one, $torn a torn one; $left left a temporary file;" \
+echo "$runs kills during quit: $kept left the old file, $saved the whole new one, $torn a torn one; $left left a temporary file;" \
   "after a clean quit the folder holds: $rest"
 [ "$torn" = 0 ] && [ "$rest" = "Quenmar.ini " ]

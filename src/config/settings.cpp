@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 #include "platform/profile.h"
 
@@ -48,23 +47,19 @@ void loadSettings() {
     }
 }
 
-// One replacement of the file for all keys: a save cut short leaves the old file whole.
-void saveSettings() {
-    char texts[13][16];
+void collectSettingsWrites(SettingsWrites& out) {
     std::size_t used = 0;
     // Braced initialisers run in order, so each number gets the next text buffer.
     const auto number = [&](int32_t value) {
-        std::snprintf(texts[used], sizeof texts[used], "%ld", static_cast<long>(value));
-        return texts[used++];
+        std::snprintf(out.numbers[used], sizeof out.numbers[used], "%ld", static_cast<long>(value));
+        return out.numbers[used++];
     };
     // Copied so that a path filled to the last byte still ends inside the buffer.
-    char midiFile[kMidiFileSize];
-    std::memcpy(midiFile, settings.midiFile, sizeof midiFile);
-    midiFile[kMidiFileSize - 1] = '\0';
-    char cdDevice[kCdDeviceSize];
-    std::memcpy(cdDevice, settings.cdDevice, sizeof cdDevice);
-    cdDevice[kCdDeviceSize - 1] = '\0';
-    const ProfileWrite writes[] = {
+    std::memcpy(out.midiFile, settings.midiFile, sizeof out.midiFile);
+    out.midiFile[kMidiFileSize - 1] = '\0';
+    std::memcpy(out.cdDevice, settings.cdDevice, sizeof out.cdDevice);
+    out.cdDevice[kCdDeviceSize - 1] = '\0';
+    const ProfileWrite writes[kSettingsKeyCount] = {
         {"GameSpeed", number(settings.gameSpeed)},
         {"GameSpeedUT", number(settings.gameSpeedUT)},
         {"GameSpeedMS", number(settings.gameSpeedMS)},
@@ -76,12 +71,19 @@ void saveSettings() {
         {"SoundEffWhen", number(settings.soundEffWhen)},
         {"Joystick", number(settings.joystick)},
         {"Music", number(settings.music)},
-        {"MidiFile", midiFile},
+        {"MidiFile", out.midiFile},
         {"StartTrack", number(settings.startTrack)},
         {"EndTrack", number(settings.endTrack)},
-        {"CdDevice", cdDevice},
+        {"CdDevice", out.cdDevice},
     };
+    std::memcpy(out.writes, writes, sizeof writes);
     // The drive key is optional: a file without it keeps none.
-    const std::size_t count = std::size(writes) - (cdDevice[0] == '\0' ? 1 : 0);
-    writePrivateProfileSection(kSettingsSection, writes, count, kSettingsFile);
+    out.count = kSettingsKeyCount - (out.cdDevice[0] == '\0' ? 1 : 0);
+}
+
+// One replacement of the file for all keys: a save cut short leaves the old file whole.
+void saveSettings() {
+    static SettingsWrites batch;
+    collectSettingsWrites(batch);
+    writePrivateProfileSection(kSettingsSection, batch.writes, batch.count, kSettingsFile);
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/profile.h"
 
 constexpr const char* kSettingsFile = "Quenmar.ini";
 constexpr const char* kSettingsSection = "Tovrin";
@@ -32,3 +35,15 @@ extern Settings settings;
 // Read once while the main window is created, written once when it is destroyed.
 void loadSettings();
 void saveSettings();
+
+// The keys of one save with their texts, for a save that writes them together with other keys
+// of the section (the quit writes the high-score list in the same replacement).
+constexpr std::size_t kSettingsKeyCount = 15;
+struct SettingsWrites {
+    char numbers[kSettingsKeyCount][16];
+    char midiFile[kMidiFileSize];
+    char cdDevice[kCdDeviceSize];
+    ProfileWrite writes[kSettingsKeyCount];
+    std::size_t count;  // the drive key only when it is set
+};
+void collectSettingsWrites(SettingsWrites& out);

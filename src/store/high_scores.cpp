@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/settings.h"
 #include "platform/date_host.h"
 #include "platform/profile.h"
 #include "store/utf8_text.h"
@@ -10,9 +11,6 @@
 HighScoreTable highScores;
 
 namespace {
-
-constexpr char kSection[] = "Tovrin";
-constexpr char kFile[] = "Quenmar.ini";
 
 void setDefault(HighScoreEntry& e, int index) {
     std::strcpy(e.playerName, "---");
@@ -30,7 +28,7 @@ void readText(int place, const char* what, char* field, std::size_t size, int ma
     char key[16];
     keyName(key, sizeof key, place, what);
     char raw[1024];
-    getPrivateProfileString(kSection, key, "---", raw, sizeof raw, kFile);
+    getPrivateProfileString(kSettingsSection, key, "---", raw, sizeof raw, kSettingsFile);
     cleanText(raw, field, size, maxChars);
 }
 
@@ -47,34 +45,36 @@ void loadHighScores() {
         readText(n, "Date", e.dateText, sizeof e.dateText, kDateChars);
         char key[16];
         keyName(key, sizeof key, n, "Score");
-        e.points = getPrivateProfileInt(kSection, key, (11 - n) * 1000, kFile);
+        e.points = getPrivateProfileInt(kSettingsSection, key, (11 - n) * 1000, kSettingsFile);
         keyName(key, sizeof key, n, "Level");
-        e.levelReached = getPrivateProfileInt(kSection, key, 0, kFile);
+        e.levelReached = getPrivateProfileInt(kSettingsSection, key, 0, kSettingsFile);
+    }
+}
+
+void collectHighScoreWrites(HighScoreWrites& out) {
+    for (int n = 1; n <= kHighScoreCount; ++n) {
+        const HighScoreEntry& e = highScores.entries[n - 1];
+        const int k = (n - 1) * 4;
+        keyName(out.keys[k], sizeof out.keys[k], n, "Name");
+        keyName(out.keys[k + 1], sizeof out.keys[k + 1], n, "Date");
+        keyName(out.keys[k + 2], sizeof out.keys[k + 2], n, "Score");
+        keyName(out.keys[k + 3], sizeof out.keys[k + 3], n, "Level");
+        char* score = out.numbers[(n - 1) * 2];
+        char* level = out.numbers[(n - 1) * 2 + 1];
+        std::snprintf(score, sizeof out.numbers[0], "%ld", static_cast<long>(e.points));
+        std::snprintf(level, sizeof out.numbers[0], "%ld", static_cast<long>(e.levelReached));
+        out.writes[k] = {out.keys[k], e.playerName};
+        out.writes[k + 1] = {out.keys[k + 1], e.dateText};
+        out.writes[k + 2] = {out.keys[k + 2], score};
+        out.writes[k + 3] = {out.keys[k + 3], level};
     }
 }
 
 void saveHighScores() {
-    char keys[kHighScoreCount * 4][16];
-    char numbers[kHighScoreCount * 2][16];
-    ProfileWrite writes[kHighScoreCount * 4];
-    for (int n = 1; n <= kHighScoreCount; ++n) {
-        const HighScoreEntry& e = highScores.entries[n - 1];
-        const int k = (n - 1) * 4;
-        keyName(keys[k], sizeof keys[k], n, "Name");
-        keyName(keys[k + 1], sizeof keys[k + 1], n, "Date");
-        keyName(keys[k + 2], sizeof keys[k + 2], n, "Score");
-        keyName(keys[k + 3], sizeof keys[k + 3], n, "Level");
-        char* score = numbers[(n - 1) * 2];
-        char* level = numbers[(n - 1) * 2 + 1];
-        std::snprintf(score, 16, "%ld", static_cast<long>(e.points));
-        std::snprintf(level, 16, "%ld", static_cast<long>(e.levelReached));
-        writes[k] = {keys[k], e.playerName};
-        writes[k + 1] = {keys[k + 1], e.dateText};
-        writes[k + 2] = {keys[k + 2], score};
-        writes[k + 3] = {keys[k + 3], level};
-    }
+    static HighScoreWrites batch;
+    collectHighScoreWrites(batch);
     // Write failures are not reported: the list of this run is lost, the old file stays.
-    writePrivateProfileSection(kSection, writes, kHighScoreCount * 4, kFile);
+    writePrivateProfileSection(kSettingsSection, batch.writes, kHighScoreKeyCount, kSettingsFile);
 }
 
 int32_t highScorePlace(int32_t score) {

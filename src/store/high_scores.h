@@ -1,5 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/profile.h"
 
 // The ten best results, best first, kept in the settings file's section beside the options.
 // Texts are UTF-8 and counted in characters: a name holds at most 49 of them, a date 19.
@@ -24,6 +27,15 @@ extern HighScoreTable highScores;
 // Read at window creation, written at its destruction (all forty keys in one replacement).
 void loadHighScores();
 void saveHighScores();
+
+// The forty keys with their texts, for a save that writes them together with the settings.
+constexpr std::size_t kHighScoreKeyCount = kHighScoreCount * 4;
+struct HighScoreWrites {
+    char keys[kHighScoreKeyCount][16];
+    char numbers[kHighScoreCount * 2][16];
+    ProfileWrite writes[kHighScoreKeyCount];
+};
+void collectHighScoreWrites(HighScoreWrites& out);
 
 // Every entry back to "---", "---", (10 - i) x 1000 points, level 0.
 void clearHighScores();
