@@ -26,6 +26,7 @@
 #include "platform/headless/headless_timer.h"
 #include "platform/profile.h"
 #include "platform/qt/qt_window.h"
+#include "platform/window_host.h"
 
 namespace fs = std::filesystem;
 
@@ -136,6 +137,25 @@ TEST_F(QtWindow, ClientAreaHasTheGameSizeAndTheTopLevelWindowItsLimits) {
     EXPECT_EQ(native->minimumSize(), QSize(535, 358 + menu));
     EXPECT_EQ(native->maximumSize(), QSize(600, 500 + menu));
     EXPECT_FALSE(native->flags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(QtWindow, TheWindowShowsTheSurfacePixelForPixel) {
+    // The paint hands the surface over as it is: every pixel on screen is the surface's colour.
+    windowHost.invalidate(true);
+    windowHost.updateWindow();
+    const QImage shown =
+        window->centralWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(windowDC.exists);
+    ASSERT_EQ(shown.size(), QSize(windowDC.width, windowDC.height));
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if ((shown.pixel(x, y) & 0xFFFFFFu) !=
+                (windowDC.pixels[static_cast<size_t>(y) * windowDC.width + x] & 0xFFFFFFu))
+                ++wrong;
+    EXPECT_EQ(wrong, 0);
+    // And the surface is opaque, so nothing below shows through.
+    EXPECT_EQ(windowDC.pixels[0] & 0xFF000000u, 0xFF000000u);
 }
 
 TEST_F(QtWindow, MenuChoiceRunsItsCommandOnceTheMenuHasClosed) {
