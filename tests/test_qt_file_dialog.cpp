@@ -6,7 +6,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +73,24 @@ TEST(QtFileDialog, IsSetUpAsAsked) {
                           {"Spielstand laden", "Tovrin Spielstand (*.tvs)", "tvs", nullptr, false});
     EXPECT_EQ(o.acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(o.fileMode(), QFileDialog::ExistingFile);
+}
+
+// The listing never reads a file: a PDF named .tvs is typed by its name, not by its content
+// (reading is what hangs the dialog on a file whose read never returns, such as /proc/kmsg).
+TEST(QtFileDialog, ListedFilesAreTypedByNameWithoutReadingThem) {
+    app();
+    const fs::path dir = tempDir("qt-file-types");
+    std::ofstream(dir / "fremd.tvs") << "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n";
+    QFileDialog d;
+    qtConfigureFileDialog(d, {"t", "Tovrin Spielstand (*.tvs)", "tvs", nullptr, false});
+    ASSERT_NE(d.iconProvider(), nullptr);
+    const QFileInfo info(QString::fromStdString((dir / "fremd.tvs").string()));
+    const QString byContent = QMimeDatabase().mimeTypeForFile(info).comment();
+    const QString byName =
+        QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
+    ASSERT_NE(byContent, byName) << "the fixture does not tell content from name";
+    EXPECT_EQ(d.iconProvider()->type(info), byName);
+    EXPECT_FALSE(d.iconProvider()->icon(info).isNull());
 }
 
 TEST(QtFileDialog, StartsAtTheLastChoice) {

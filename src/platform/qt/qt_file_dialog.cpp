@@ -5,9 +5,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
@@ -28,6 +32,24 @@ QWidget* ownerWindow() {
     return nullptr;
 }
 
+// Icons and type names from the name alone. The toolkit's own provider reads the start of every
+// listed file to tell its type, and a file whose read never returns (/proc/kmsg, a file on a
+// hung network mount) would freeze the game inside the dialog.
+class NameOnlyIconProvider final : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override {
+        return icon(info.isDir() ? QAbstractFileIconProvider::Folder
+                                 : QAbstractFileIconProvider::File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) return QFileIconProvider::type(info);
+        return QMimeDatabase()
+            .mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension)
+            .comment();
+    }
+};
+
 }  // namespace
 
 void copyUtf8Cut(const char* utf8, char* path, std::size_t size) {
@@ -47,6 +69,8 @@ void qtConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request
     // The toolkit's dialog behaves alike everywhere and honours every option below; a desktop's
     // native one may not (default suffix, overwrite question).
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    static NameOnlyIconProvider iconProvider;
+    dialog.setIconProvider(&iconProvider);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, request.save);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
