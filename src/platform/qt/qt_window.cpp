@@ -26,6 +26,7 @@
 #include "platform/qt/qt_message_box.h"
 #include "platform/window_host.h"
 #include "res/menu_table.h"
+#include "res/window_size.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ public:
     ClientWidget* client = nullptr;
     bool inFrame = false;
     QRect frameChanged;  // what the frame being handled copied to the surface
-    QAction* actions[400] = {};
+    QAction* actions[kMenuIdLimit] = {};
 
 protected:
     bool event(QEvent* e) override {
@@ -246,7 +247,7 @@ void buildMenu(MainWindow* w) {
                     if (a->isCheckable()) a->setChecked(!a->isChecked());  // the command decides
                     windowHost.postMessage(WM_COMMAND, static_cast<WParam>(id), 0);
                 });
-                if (id >= 0 && id < 400) w->actions[id] = a;
+                if (id >= 0 && id < kMenuIdLimit) w->actions[id] = a;
                 break;
             }
         }
@@ -329,11 +330,11 @@ void fillWindowHost() {
         QCoreApplication::exit(code);
     };
     h.enableMenuItem = [](int32_t id, bool enabled) {
-        if (id >= 0 && id < 400 && mainWindow->actions[id] != nullptr)
+        if (id >= 0 && id < kMenuIdLimit && mainWindow->actions[id] != nullptr)
             mainWindow->actions[id]->setEnabled(enabled);
     };
     h.checkMenuItem = [](int32_t id, bool checked) {
-        if (id >= 0 && id < 400 && mainWindow->actions[id] != nullptr)
+        if (id >= 0 && id < kMenuIdLimit && mainWindow->actions[id] != nullptr)
             mainWindow->actions[id]->setChecked(checked);
     };
     h.messageBox = [](const char* text, const char* title, uint32_t flags) {
@@ -385,8 +386,8 @@ QMainWindow* qtCreateMainWindow() {
     }
 
     mainWindowProc(WM_CREATE, 0, 0);
-    mainWindow->client->resize(542, 388);
-    mainWindow->resize(542, 388 + menu);
+    mainWindow->client->resize(kStartClientWidth, kStartClientHeight);
+    mainWindow->resize(kStartClientWidth, kStartClientHeight + menu);
     // The rule places the whole frame: ask the window manager for it before the window is shown.
     placedFrame = qtFrameExtentsBeforeShow(mainWindow);
     const QMargins& f = placedFrame;
@@ -396,9 +397,10 @@ QMainWindow* qtCreateMainWindow() {
     const int32_t y = sg.y() + (sg.height() - outerH) / 2 - 10;
     // The client's own position: the window manager then puts the frame exactly around it.
     placedClient = QPoint(x + f.left(), y + f.top());
-    mainWindow->setGeometry(QRect(placedClient, QSize(542, 388 + menu)));
+    mainWindow->setGeometry(
+        QRect(placedClient, QSize(kStartClientWidth, kStartClientHeight + menu)));
     // The first size and move build the back buffer before the window is shown.
-    mainWindowProc(WM_SIZE, SIZE_RESTORED, makeLParam(542, 388));
+    mainWindowProc(WM_SIZE, SIZE_RESTORED, makeLParam(kStartClientWidth, kStartClientHeight));
     mainWindowProc(WM_MOVE, 0, makeLParam(placedClient.x(), placedClient.y() + menu));
     return mainWindow;
 }
