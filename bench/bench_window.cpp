@@ -41,16 +41,14 @@ void lookupCompiler(const uint8_t* src, uint32_t* dst, int32_t n, const uint32_t
 }
 
 // The same loop, kept scalar.
-__attribute__((optimize("no-tree-vectorize"))) void lookupScalar(const uint8_t* src, uint32_t* dst,
-                                                                 int32_t n,
-                                                                 const uint32_t* colours) {
+TOVRIN_KEEP_SCALAR void lookupScalar(const uint8_t* src, uint32_t* dst, int32_t n,
+                                     const uint32_t* colours) {
     for (int32_t i = 0; i < n; ++i) dst[i] = colours[src[i]];
 }
 
 // Scalar, unrolled by four: four independent loads in flight.
-__attribute__((optimize("no-tree-vectorize"))) void lookupUnrolled(const uint8_t* src,
-                                                                   uint32_t* dst, int32_t n,
-                                                                   const uint32_t* colours) {
+TOVRIN_KEEP_SCALAR void lookupUnrolled(const uint8_t* src, uint32_t* dst, int32_t n,
+                                       const uint32_t* colours) {
     int32_t i = 0;
     for (; i + 4 <= n; i += 4) {
         const uint32_t a = colours[src[i]], b = colours[src[i + 1]];

@@ -22,9 +22,8 @@ uint32_t surfaceColour(uint8_t index) {
 // Scalar and unrolled by four: four independent loads in flight. As fast as the compiler's own
 // vectorised form with warm caches and with cold ones here, and unlike that form it does not
 // depend on how well a compiler emulates gathers (bench_window).
-__attribute__((optimize("no-tree-vectorize"))) void convertIndexedRow(const uint8_t* src,
-                                                                      uint32_t* dst, int32_t n,
-                                                                      const uint32_t* colours) {
+TOVRIN_KEEP_SCALAR void convertIndexedRow(const uint8_t* src, uint32_t* dst, int32_t n,
+                                          const uint32_t* colours) {
     int32_t i = 0;
     for (; i + 4 <= n; i += 4) {
         const uint32_t a = colours[src[i]], b = colours[src[i + 1]];

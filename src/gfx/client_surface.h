@@ -2,6 +2,14 @@
 #include <cstdint>
 #include <vector>
 
+// Keeps a loop scalar where GCC would turn it into a slow emulation of gathers.
+// (Clang has no such attribute.)
+#if defined(__GNUC__) && !defined(__clang__)
+#define TOVRIN_KEEP_SCALAR __attribute__((optimize("no-tree-vectorize")))
+#else
+#define TOVRIN_KEEP_SCALAR
+#endif
+
 // The window's client area as the program draws it: 0x00RRGGBB pixels, client size, top line
 // first. Pieces of the 8-bit back buffer are copied into it through the GamePalette; the edges
 // are drawn into it as lines. It does not exist before the first move or resize of the window.
