@@ -1,14 +1,19 @@
 // The CD device on libcdio, against a cue/bin image of three tones that the test writes: the
 // track count, each track's own tone from the right place, the last track to the end of the
-// disc, pause and continue, and sources it must refuse.
+// disc, pause and continue, the image named by its data file or a table of contents, and
+// sources it must refuse at once (a FIFO, a folder or junk as the sheet, its data file or a file
+// it names).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -137,22 +142,75 @@ TEST_F(CdioAudioTest, PauseAndContinueHearsTheWholeTrackOnce) {
     EXPECT_EQ(notices.size(), 1u);
 }
 
+// The open on its own thread: should it block on a FIFO, a writer opened on each FIFO lets it go
+// on and the case fails instead of hanging the run.
+uint32_t openCdWithoutHanging(const std::vector<std::string>& fifos) {
+    auto result = std::async(std::launch::async, openCd);
+    if (result.wait_for(std::chrono::seconds(20)) == std::future_status::ready) return result.get();
+    ADD_FAILURE() << "the open blocked on a FIFO";
+    while (result.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        for (const std::string& fifo : fifos) {
+            const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) close(fd);
+        }
+    return result.get();
+}
+
 TEST_F(CdioAudioTest, RefusesWhatIsNoDiscAndTracksItDoesNotHave) {
     const std::string dir = std::string(TOVRIN_TEST_TMP) + "/cd-bad";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir + "/folder.cue");
-    ASSERT_EQ(mkfifo((dir + "/fifo.cue").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir + "/folder.bin");
+    const std::vector<std::string> fifos = {dir + "/fifo.cue", dir + "/fifo.bin",
+                                            dir + "/stem-fifo.bin"};
+    for (const std::string& fifo : fifos) ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string tracks = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
     writeText(dir + "/junk.cue", "this is no cue sheet\n");
-    for (const char* name : {"fifo.cue", "folder.cue", "junk.cue", "missing.cue"}) {
+    writeText(dir + "/small.bin", std::string(2352 * 75, '\0'));
+    writeText(dir + "/small.iso", std::string(2352 * 75, '\0'));
+    // The data file beside the sheet, which libcdio reads, is a FIFO.
+    writeText(dir + "/stem-fifo.cue", "FILE \"small.bin\" BINARY\n" + tracks);
+    // Each names a FIFO or a folder in one of its FILE lines; a regular data file is beside it.
+    for (const char* sheet : {"names-fifo", "names-folder", "second-names-fifo", "unquoted-fifo"})
+        writeText(dir + "/" + sheet + ".bin", std::string(2352 * 75, '\0'));
+    writeText(dir + "/names-fifo.cue", "FILE \"fifo.bin\" BINARY\n" + tracks);
+    writeText(dir + "/names-folder.cue", "FILE \"folder.bin\" BINARY\n" + tracks);
+    writeText(dir + "/second-names-fifo.cue", "FILE \"small.bin\" BINARY\n" + tracks + "FILE \"" +
+                                                  dir + "/fifo.bin\" BINARY\n" + tracks);
+    writeText(dir + "/unquoted-fifo.cue", "\xEF\xBB\xBF  file fifo.bin BINARY\r\n" + tracks);
+    writeText(dir + "/fifo.toc", "CD_DA\nTRACK AUDIO\nAUDIOFILE \"" + dir + "/fifo.bin\" 0\n");
+    writeText(dir + "/data-fifo.toc", "CD_DA\nTRACK AUDIO\n  DATAFILE \"fifo.bin\"\n");
+    for (const char* name : {"fifo.cue", "folder.cue", "junk.cue", "missing.cue", "fifo.bin",
+                             "folder.bin", "stem-fifo.cue", "names-fifo.cue", "names-fifo.bin",
+                             "names-folder.cue", "second-names-fifo.cue", "unquoted-fifo.cue",
+                             "fifo.toc", "data-fifo.toc", "small.bin", "small.iso", ""}) {
         source = dir + "/" + name;
-        EXPECT_NE(openCd(), MCIERR_NONE) << name;
+        EXPECT_NE(openCdWithoutHanging(fifos), MCIERR_NONE) << name;
         EXPECT_EQ(cdioAudioSource(), nullptr) << name;
+        cdioAudioDriver.close();
     }
     source = writeImage(std::string(TOVRIN_TEST_TMP) + "/cd");
     ASSERT_EQ(openCd(), MCIERR_NONE);
     MciPlayParms play{4, 5};
     EXPECT_NE(cdioAudioDriver.command(MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO, &play),
               MCIERR_NONE);
+}
+
+// The image may be named by its data file or by a cdrdao table of contents as well.
+TEST_F(CdioAudioTest, OpensTheImageByItsDataFileAndByATableOfContents) {
+    const std::string dir = std::string(TOVRIN_TEST_TMP) + "/cd";
+    std::string toc = "CD_DA\n";
+    for (const char* at : {"0", "00:01:00", "00:02:00"})
+        toc += std::string("TRACK AUDIO\nFILE \"") + dir + "/disc.bin\" " + at + " 00:01:00\n";
+    writeText(dir + "/disc.toc", toc);
+    for (const char* name : {"disc.bin", "disc.toc"}) {
+        source = dir + "/" + name;
+        ASSERT_EQ(openCd(), MCIERR_NONE) << name;
+        MciStatusParms status{MCI_STATUS_NUMBER_OF_TRACKS, 0};
+        ASSERT_EQ(cdioAudioDriver.command(MCI_STATUS, MCI_STATUS_ITEM, &status), MCIERR_NONE);
+        EXPECT_EQ(status.returnValue, 3u) << name;
+        cdioAudioDriver.close();
+    }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -11,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cdio/cd_source.h"
 #include "platform/sdl/sdl_audio.h"
 
 namespace {
@@ -107,13 +107,6 @@ bool claims(uint32_t flags, const MciOpenParms& open) {
            std::strcmp(open.deviceType, "cdaudio") == 0;
 }
 
-// A named source must be a disc image (a regular file) or a drive (a block device): a FIFO or a
-// folder is refused before libcdio touches it.
-bool usableSource(const char* name) {
-    struct stat st {};
-    return stat(name, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
-}
-
 void closeCd() {
     sdlAudioSetMusic(nullptr);
     {
@@ -128,11 +121,30 @@ void closeCd() {
 }
 
 uint32_t openCd(uint32_t id, const MciOpenParms&) {
-    cdio_loglevel_default = CDIO_LOG_ASSERT;
+    // libcdio's own handler writes to stderr and may end the program on an error in a user's
+    // image: ours says nothing, and a failed open is silence.
+    cdio_log_set_handler([](cdio_log_level_t, const char*) {});
     const char* name = deviceNameOf ? deviceNameOf() : nullptr;
     CdIo_t* cdio = nullptr;
     if (name && name[0]) {
-        if (usableSource(name)) cdio = cdio_open(name, DRIVER_UNKNOWN);
+        const CdSource source = checkCdSource(name);
+        const char* path = source.path.c_str();
+        switch (source.kind) {
+            case CdSourceKind::Drive:
+                cdio = cdio_open(path, DRIVER_DEVICE);
+                break;
+            case CdSourceKind::CueSheet:
+                cdio = cdio_open_cue(path);
+                break;
+            case CdSourceKind::Toc:
+                cdio = cdio_open_cdrdao(path);
+                break;
+            case CdSourceKind::Nrg:
+                cdio = cdio_open_nrg(path);
+                break;
+            case CdSourceKind::Refused:
+                break;
+        }
     } else {
         cdio = cdio_open(nullptr, DRIVER_DEVICE);
     }
