@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,8 +69,10 @@ TEST_F(RegularFile, OnlyRegularFilesOpenAndNothingBlocks) {
         EXPECT_EQ(f != nullptr, c.result == ReadFileResult::Ok);
         if (f != nullptr) {
             char buffer[8] = {};
-            // Blocking again once open: a read waits for data as usual.
             EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, f), c.content.size());
+            // Still non-blocking: a kernel file that passes as regular but waits for data
+            // (/proc/kmsg, readable by root only, and read destructively) fails at once.
+            EXPECT_NE(::fcntl(::fileno(f), F_GETFL) & O_NONBLOCK, 0);
             std::fclose(f);
         } else {
             EXPECT_EQ(errno, c.result == ReadFileResult::Missing ? ENOENT

@@ -10,8 +10,8 @@
 // Use: readRegularFile(path, limit, bytes) for a whole file, or openRegularFile(path) in place of
 // fopen(path, "rb") and fclose as usual.
 
-// A read-only descriptor (close-on-exec, blocking), or -1 with errno set (EISDIR for a directory,
-// EINVAL for any other file that is not regular).
+// A read-only descriptor (close-on-exec, non-blocking: a read that would wait fails with EAGAIN),
+// or -1 with errno set (EISDIR for a directory, EINVAL for any other file that is not regular).
 int openRegularFileDescriptor(const char* path);
 
 // The same as a binary stdio stream, or null with errno set.

@@ -12,19 +12,14 @@ int openRegularFileDescriptor(const char* path) {
         return -1;
     }
     // Non-blocking, so that opening a FIFO without a writer returns at once; no terminal becomes
-    // ours by being opened.
+    // ours by being opened. It stays non-blocking: a file on disk reads the same, and a kernel
+    // file that passes as regular but would wait for data (/proc/kmsg) fails at once instead of
+    // freezing the game.
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int error = errno;
         ::close(fd);
         errno = error;
         return -1;
