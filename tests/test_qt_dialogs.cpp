@@ -214,6 +214,12 @@ TEST(QtDialogs, EveryTemplateBecomesItsWidgetsInDialogUnitsOfTheFont) {
                 EXPECT_EQ(w->width(), units.width());
                 EXPECT_LE(std::abs(w->geometry().center().y() - units.center().y()), 1);
                 EXPECT_EQ(w->height(), w->sizeHint().height());
+            } else if (it.kind == DialogItemKind::Text && w->width() > units.width()) {
+                // A one-line label grows to the right only as far as its text needs.
+                EXPECT_EQ(w->geometry().topLeft(), units.topLeft());
+                EXPECT_EQ(w->height(), units.height());
+                QString shown = QString::fromUtf8(it.text).remove(u'&');
+                EXPECT_LE(w->width(), QFontMetrics(d->font()).horizontalAdvance(shown) + 2);
             } else {
                 EXPECT_EQ(w->geometry(), units);
             }
@@ -337,6 +343,24 @@ TEST(QtDialogs, DialogIsWideEnoughForItsTitle) {
     QWidget* area = templateArea(d.get());
     ASSERT_NE(area, nullptr);
     EXPECT_LE(std::abs(area->geometry().center().x() - d->rect().center().x()), 1);
+}
+
+TEST(QtDialogs, OneLineLabelShowsItsWholeTextWhereThereIsRoom) {
+    // The second label's box is too narrow for its text in our font; the third sits right of
+    // the first and stops it.
+    const DialogItem items[] = {
+        {-1, DialogItemKind::Text, "&Kurz:", 4, 4, 12, 8, 0},
+        {-1, DialogItemKind::Text, "Schwierigkeitsgrad:", 4, 16, 20, 8, 0},
+        {-1, DialogItemKind::Text, "x", 18, 4, 20, 8, 0},
+        {1, DialogItemKind::DefaultPushButton, "&OK", 4, 28, 40, 12, 0},
+    };
+    const DialogTemplate t = {"FIXTURE_LABELS", "Labels", 120, 44, items, 4};
+    auto d = build(t);
+    const std::vector<QWidget*> ws = controls(d.get());
+    ASSERT_EQ(ws.size(), 4u);
+    QFontMetrics fm(d->font());
+    EXPECT_GE(ws[1]->width(), fm.horizontalAdvance(QStringLiteral("Schwierigkeitsgrad:")));
+    EXPECT_LT(ws[0]->geometry().right(), ws[2]->x());
 }
 
 TEST(QtDialogs, MinimisedDialogComesBack) {

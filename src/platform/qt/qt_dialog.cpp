@@ -675,6 +675,23 @@ QDialog* qtBuildDialog(QWidget* owner, const DialogTemplate& t, DialogProc proc,
         if (l->buddy() == nullptr) l->setText(withoutMnemonics(l->text()));
     }
 
+    // A one-line label laid out for the classic, narrower font would lose its last letters: it
+    // grows to the right over free space (frames and boxes around it do not count).
+    for (const Entry& e : host.entries) {
+        auto* l = qobject_cast<QLabel*>(e.widget);
+        if (l == nullptr || !(l->alignment() & Qt::AlignLeft)) continue;
+        if (l->height() >= 2 * fm.lineSpacing()) continue;
+        const int need = fm.horizontalAdvance(withoutMnemonics(l->text())) + 2;
+        if (need <= l->width()) continue;
+        QRect grown(l->x(), l->y(), std::min(need, dialog->client->width() - l->x()), l->height());
+        for (const Entry& other : host.entries) {
+            const QRect r = other.widget->geometry();
+            if (other.widget == l || r.contains(l->geometry())) continue;
+            if (r.intersects(grown)) grown.setRight(std::max(l->geometry().right(), r.left() - 1));
+        }
+        l->setGeometry(grown);
+    }
+
     host.send(DialogEvent::Init, 0);
     if (host.ended) {
         if (endedInInit != nullptr) *endedInInit = host.result;
