@@ -1,19 +1,25 @@
 // The program's audio output through SDL's disk driver: what is written comes out in order, a
-// reset cuts at once without a click, effects and music sound together, and no device is silence.
+// reset cuts at once without a click, effects and music sound together, the output and its thread
+// go away while nothing can sound and come back at the next open or play, and no device is
+// silence.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fixtures/text_file.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_joystick.h"
+#include "platform/sdl/sdl_media.h"
 
 namespace {
 
@@ -38,6 +44,13 @@ struct Buffer {
 
 // Waits for a condition the audio thread brings about; the bound only keeps a broken build from
 // hanging.
+// The left channel of stereo float output as the disk driver wrote it.
+std::vector<float> leftChannel(const std::string& bytes) {
+    std::vector<float> left(bytes.size() / 8);
+    for (size_t i = 0; i < left.size(); ++i) std::memcpy(&left[i], &bytes[i * 8], 4);
+    return left;
+}
+
 template <typename F>
 bool waitFor(F condition) {
     for (int i = 0; i < 2000 && !condition(); ++i) SDL_Delay(5);
@@ -60,10 +73,7 @@ protected:
     std::vector<float> output() {
         SDL_Delay(100);
         sdlAudioQuit();
-        const std::string bytes = readText(file);
-        std::vector<float> left(bytes.size() / 8);
-        for (size_t i = 0; i < left.size(); ++i) std::memcpy(&left[i], &bytes[i * 8], 4);
-        return left;
+        return leftChannel(readText(file));
     }
     void play(Buffer& b) {
         ASSERT_EQ(sdlWaveHost.prepareHeader(&b.header), WAVERR_NONE);
@@ -81,6 +91,29 @@ size_t countNear(const std::vector<float>& x, float value) {
     size_t n = 0;
     for (float v : x) n += std::fabs(v - value) < 0.01f;
     return n;
+}
+
+// SDL's own audio threads of this process (SDL names them "SDLAudioP<id>", from the thread itself
+// once it runs: a new one may still be nameless for a moment).
+int audioThreads() {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        n += readText(task.path().string() + "/comm").rfind("SDLAudio", 0) == 0;
+    return n;
+}
+
+// Where the last sample that is not silence is, plus one.
+size_t soundEnd(const std::vector<float>& x) {
+    size_t end = x.size();
+    while (end > 0 && x[end - 1] == 0.0f) --end;
+    return end;
+}
+
+float steepestStep(const std::vector<float>& x, size_t from, size_t to) {
+    float steepest = 0;
+    for (size_t i = from; i + 1 < to; ++i)
+        steepest = std::max(steepest, std::fabs(x[i + 1] - x[i]));
+    return steepest;
 }
 
 TEST_F(SdlAudioTest, BuffersPlayWholeInTheOrderWritten) {
@@ -131,10 +164,7 @@ TEST_F(SdlAudioTest, ResetCutsAtOnceMarksAllDoneAndFadesOut) {
     ASSERT_LT(next, out.size());
     EXPECT_LT(countNear(out, 0.25f), static_cast<size_t>(rate));  // far less than the 4 s written
     // From the steady level down to silence in small steps, not one jump.
-    float steepest = 0;
-    for (size_t i = start + 64; i + 64 < next; ++i)
-        steepest = std::max(steepest, std::fabs(out[i + 1] - out[i]));
-    EXPECT_LT(steepest, 0.02f);
+    EXPECT_LT(steepestStep(out, start + 64, next - 64), 0.02f);
 }
 
 struct ConstantMusic {
@@ -162,6 +192,112 @@ TEST_F(SdlAudioTest, MusicAndAnEffectSoundTogether) {
     const std::vector<float> out = output();
     EXPECT_GT(countNear(out, 0.1f), static_cast<size_t>(rate / 20));   // music alone
     EXPECT_GT(countNear(out, 0.35f), static_cast<size_t>(rate / 20));  // music and the effect
+}
+
+TEST_F(SdlAudioTest, TheOutputGoesAwayWhileNothingCanSoundAndComesBackAtTheNextOpen) {
+    startDisk("idle");
+    EXPECT_TRUE(waitFor([] { return audioThreads() == 1; }));
+    // Closed in the middle of a long effect, as at a pause: the buffer is done at once, the
+    // output closes after the fade has come out, and nothing more is written.
+    Buffer cut(level(0.25, 2.0));
+    play(cut);
+    SDL_Delay(100);
+    sdlWaveHost.close();
+    EXPECT_TRUE(cut.done());
+    EXPECT_FALSE(cut.header.flags.load() & WHDR_INQUEUE);
+    ASSERT_TRUE(waitFor([] { return audioThreads() == 0; }));
+    EXPECT_EQ(sdlAudioOutputRate(), 0);
+    const std::vector<float> closed = leftChannel(readText(file));
+    SDL_Delay(100);
+    EXPECT_EQ(leftChannel(readText(file)).size(), closed.size());
+    const size_t start = firstWhere(closed, 0, [](float v) { return v > 0.2f; });
+    ASSERT_LT(start + 64, soundEnd(closed));
+    EXPECT_LT(steepestStep(closed, start + 64, soundEnd(closed)), 0.02f);
+    EXPECT_LT(closed[soundEnd(closed) - 1], 0.01f) << "the fade came out before the close";
+
+    // The next open plays again, on a new output (the disk driver starts its file anew).
+    const auto opening = std::chrono::steady_clock::now();
+    ASSERT_EQ(sdlWaveHost.open(kFormat, sizeof kFormat), WAVERR_NONE);
+    Buffer next(level(-0.5, 0.1));
+    play(next);
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<float> x = leftChannel(readText(file));
+        return firstWhere(x, 0, [](float v) { return v < -0.4f; }) < x.size();
+    }));
+    // For the figures: from the open at a resume to the effect's first samples in the file.
+    std::printf(
+        "open to first sound written: %.1f ms\n",
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opening)
+            .count());
+    EXPECT_TRUE(waitFor([] { return audioThreads() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return next.done(); }));
+    const int rate = sdlAudioOutputRate();
+    EXPECT_NEAR(static_cast<double>(countNear(output(), -0.5f)), rate / 10.0, rate / 200.0);
+}
+
+// A music device on the media control whose pause fades its tone out over 5 ms, then gives
+// nothing, as the real ones do.
+struct FadingTone {
+    std::atomic<bool> playing{false};
+    float gain = 0;
+    MusicSource source{PcmFormat::F32, 2, 48000, pull, this};
+    static int pull(void* context, uint8_t* dst, int bytes) {
+        auto* m = static_cast<FadingTone*>(context);
+        auto* out = reinterpret_cast<float*>(dst);
+        int frames = 0;
+        for (; frames < bytes / 8; ++frames) {
+            m->gain = m->playing ? 1.0f : std::max(0.0f, m->gain - 1.0f / 240);
+            if (m->gain <= 0) break;
+            out[2 * frames] = out[2 * frames + 1] = 0.2f * m->gain;
+        }
+        return frames * 8;
+    }
+};
+FadingTone tone;
+
+const MediaDriver toneDriver{
+    [](uint32_t, const MciOpenParms& open) { return open.deviceType != nullptr; },
+    [](uint32_t, const MciOpenParms&) { return MCIERR_NONE; },
+    [](uint32_t command, uint32_t, void*) {
+        if (command == MCI_PLAY) {
+            tone.playing = true;
+            return sdlAudioSetMusic(&tone.source) ? MCIERR_NONE : MCIERR_FAILED;
+        }
+        if (command == MCI_PAUSE) tone.playing = false;
+        return command == MCI_PAUSE ? MCIERR_NONE : MCIERR_FAILED;
+    },
+    [] { sdlAudioSetMusic(nullptr); }};
+
+TEST_F(SdlAudioTest, MusicKeepsTheOutputUntilPausedAndFadedOrClosed) {
+    startDisk("idle-music");
+    sdlMediaAddDriver(&toneDriver);
+    MciOpenParms open{0, "tone", nullptr};
+    ASSERT_EQ(sdlMediaHost.sendCommand(0, MCI_OPEN, MCI_OPEN_TYPE, &open), MCIERR_NONE);
+    const auto send = [&](uint32_t command) {
+        return sdlMediaHost.sendCommand(open.deviceId, command, 0, nullptr);
+    };
+    ASSERT_EQ(send(MCI_PLAY), MCIERR_NONE);
+    sdlWaveHost.close();
+    SDL_Delay(100);
+    EXPECT_TRUE(waitFor([] { return audioThreads() == 1; })) << "the music still plays";
+    const size_t playing = readText(file).size();
+    EXPECT_TRUE(waitFor([&] { return readText(file).size() > playing; }));
+
+    // Paused as the game pauses it: the tone fades out whole, then the output closes.
+    ASSERT_EQ(send(MCI_PAUSE), MCIERR_NONE);
+    ASSERT_TRUE(waitFor([] { return audioThreads() == 0; }));
+    const std::vector<float> paused = leftChannel(readText(file));
+    EXPECT_GT(countNear(paused, 0.2f), static_cast<size_t>(48000 / 20));
+    ASSERT_GT(soundEnd(paused), 0u);
+    EXPECT_LT(paused[soundEnd(paused) - 1], 0.01f) << "the fade came out before the close";
+
+    // Played again: the output comes back with the music.
+    ASSERT_EQ(send(MCI_PLAY), MCIERR_NONE);
+    EXPECT_TRUE(waitFor([] { return audioThreads() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return countNear(leftChannel(readText(file)), 0.2f) > 4800; }));
+    // Closed: nothing can sound, the output goes.
+    ASSERT_EQ(send(MCI_CLOSE), MCIERR_NONE);
+    EXPECT_TRUE(waitFor([] { return audioThreads() == 0; }));
 }
 
 TEST(SdlAudioWithoutDevice, EverythingFailsQuietly) {

@@ -3,8 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -30,6 +35,7 @@ struct EffectInput {
 struct MusicInput {
     const MusicSource* source = nullptr;
     SDL_AudioStream* stream = nullptr;  // null when the source is in the output format already
+    bool paused = false;
 };
 
 struct Mixer {
@@ -43,8 +49,25 @@ struct Mixer {
     int tailFrames = 0;
     float scratch[kMaxFrames * kChannels] = {};
     uint8_t pullBuffer[kMaxFrames * 8] = {};
+    // Set (device locked) once nothing can sound any more; the audio thread answers with `quiet`
+    // after a period in which nothing came out, the fade-outs included.
+    bool closing = false;
+    std::atomic<bool> quiet{false};
 };
 Mixer mixer;
+
+// Every change of the device and of the inputs, on any thread, holds `control`; the audio
+// callback never takes it. A thread of ours closes the output once it has gone quiet, so that no
+// call of the window thread waits for a fade-out or for SDL's own drain at the close.
+std::mutex control;
+struct Closer {
+    std::condition_variable wake;  // with `control`
+    bool wanted = false;
+    bool quit = false;
+    std::thread thread;
+};
+// Left to the system at an exit without sdlAudioQuit, as a thread still waiting must be.
+Closer* closer = nullptr;
 
 void markDone(WaveHeader* h) {
     uint32_t f = h->flags.load();
@@ -83,24 +106,26 @@ void addInto(float* out, const float* in, int samples) {
     for (int i = 0; i < samples; ++i) out[i] += in[i];
 }
 
-void mixEffects(float* out, int frames) {
+// Both return whether anything came out.
+bool mixEffects(float* out, int frames) {
     EffectInput& fx = mixer.effects;
-    if (!fx.open || fx.stream == nullptr) return;
+    if (!fx.open || fx.stream == nullptr) return false;
     const int bytes = frames * kChannels * static_cast<int>(sizeof(float));
     feedEffects(fx, bytes);
     const int got = SDL_AudioStreamGet(fx.stream, mixer.scratch, bytes);
     if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)));
+    return got > 0;
 }
 
-void mixMusic(float* out, int frames) {
+bool mixMusic(float* out, int frames) {
     MusicInput& m = mixer.music;
-    if (m.source == nullptr) return;
+    if (m.source == nullptr) return false;
     const int bytes = frames * kChannels * static_cast<int>(sizeof(float));
     if (m.stream == nullptr) {
         const int got =
             m.source->pull(m.source->context, reinterpret_cast<uint8_t*>(mixer.scratch), bytes);
         if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)));
-        return;
+        return got > 0;
     }
     for (int tries = 0; SDL_AudioStreamAvailable(m.stream) < bytes && tries < 16; ++tries) {
         const int got = m.source->pull(m.source->context, mixer.pullBuffer,
@@ -110,6 +135,7 @@ void mixMusic(float* out, int frames) {
     }
     const int got = SDL_AudioStreamGet(m.stream, mixer.scratch, bytes);
     if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)));
+    return got > 0;
 }
 
 // An effect on top of loud music would clip: above the knee the sum bends smoothly towards full
@@ -126,6 +152,7 @@ void SDLCALL callback(void*, Uint8* stream, int len) {
     auto* out = reinterpret_cast<float*>(stream);
     const int frames = std::min(len / static_cast<int>(kChannels * sizeof(float)), kMaxFrames);
     std::memset(stream, 0, static_cast<size_t>(len));
+    bool sounded = mixer.tailFrames > 0;
     if (mixer.tailFrames > 0) {
         const int n = std::min(mixer.tailFrames, frames);
         addInto(out, mixer.tail, n * kChannels);
@@ -133,11 +160,32 @@ void SDLCALL callback(void*, Uint8* stream, int len) {
                      sizeof(float) * static_cast<size_t>((mixer.tailFrames - n) * kChannels));
         mixer.tailFrames -= n;
     }
-    mixEffects(out, frames);
-    mixMusic(out, frames);
+    sounded = mixEffects(out, frames) || sounded;
+    sounded = mixMusic(out, frames) || sounded;
     for (int i = 0; i < frames * kChannels; ++i) out[i] = limit(out[i]);
+    if (mixer.closing && !sounded) mixer.quiet.store(true);
 }
 
+SDL_AudioFormat sdlFormat(PcmFormat f) {
+    return f == PcmFormat::S16 ? AUDIO_S16SYS : AUDIO_F32SYS;
+}
+
+// A converter from the source to the output, or null when the source needs none (also when it
+// cannot be made: *ok then says so).
+SDL_AudioStream* musicStreamFor(const MusicSource* source, bool* ok) {
+    *ok = true;
+    if (source == nullptr || (source->format == PcmFormat::F32 && source->channels == kChannels &&
+                              source->rate == mixer.rate))
+        return nullptr;
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(sdlFormat(source->format), static_cast<Uint8>(source->channels),
+                           source->rate, AUDIO_F32SYS, kChannels, mixer.rate);
+    *ok = stream != nullptr;
+    return stream;
+}
+
+// With `control` held, as all that follows. A paused music input stays set while the output is
+// closed and gets its converter back here.
 bool openOutput() {
     if (mixer.device != 0) return true;
     if (!mixer.subsystem) return false;
@@ -150,12 +198,50 @@ bool openOutput() {
     mixer.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (mixer.device == 0) return false;
     mixer.rate = have.freq;
+    mixer.closing = false;
+    bool ok = true;
+    mixer.music.stream = musicStreamFor(mixer.music.source, &ok);
+    if (!ok) mixer.music = MusicInput{};
     SDL_PauseAudioDevice(mixer.device, 0);
     return true;
 }
 
-SDL_AudioFormat sdlFormat(PcmFormat f) {
-    return f == PcmFormat::S16 ? AUDIO_S16SYS : AUDIO_F32SYS;
+// Nothing can sound any more: the closer ends the output once its last fade has come out.
+// Device locked.
+void considerClosing() {
+    if (mixer.device == 0 || mixer.effects.open ||
+        (mixer.music.source != nullptr && !mixer.music.paused))
+        return;
+    mixer.closing = true;
+    mixer.quiet.store(false);
+    if (closer != nullptr) {
+        closer->wanted = true;
+        closer->wake.notify_one();
+    }
+}
+
+// Ends SDL's audio thread. Every effect buffer is done already, as the effects' device is closed.
+void closeOutput() {
+    SDL_CloseAudioDevice(mixer.device);
+    mixer.device = 0;
+    mixer.closing = false;
+    mixer.tailFrames = 0;
+    if (mixer.music.stream) SDL_FreeAudioStream(mixer.music.stream);
+    mixer.music.stream = nullptr;
+}
+
+void closerLoop() {
+    std::unique_lock<std::mutex> guard(control);
+    for (;;) {
+        closer->wake.wait(guard, [] { return closer->quit || closer->wanted; });
+        if (closer->quit) return;
+        closer->wanted = false;
+        // The audio thread says when the fades have come out; the bound is for a stalled one.
+        for (int i = 0; i < 250 && mixer.closing && !mixer.quiet.load() && !closer->quit; ++i)
+            closer->wake.wait_for(guard, std::chrono::milliseconds(2));
+        if (closer->quit) return;
+        if (mixer.closing && mixer.device != 0) closeOutput();
+    }
 }
 
 // Ends the sounding buffer and everything queued, all marked done; what was sounding fades out
@@ -191,6 +277,7 @@ int32_t waveOpen(const uint8_t* format, uint32_t size) {
     if (tag != 1 || sdl == 0 || channels < 1 || channels > 8 || rate < 1000 || rate > 384000 ||
         blockAlign != channels * bits / 8)
         return WAVERR_FAILED;
+    std::lock_guard<std::mutex> guard(control);
     if (mixer.effects.open || !openOutput()) return WAVERR_FAILED;
     SDL_AudioStream* stream = SDL_NewAudioStream(sdl, static_cast<Uint8>(channels), rate,
                                                  AUDIO_F32SYS, kChannels, mixer.rate);
@@ -201,11 +288,13 @@ int32_t waveOpen(const uint8_t* format, uint32_t size) {
     mixer.effects.queued = 0;
     mixer.effects.offset = 0;
     mixer.effects.open = true;
+    mixer.closing = false;
     SDL_UnlockAudioDevice(mixer.device);
     return WAVERR_NONE;
 }
 
 int32_t wavePrepare(WaveHeader* h) {
+    std::lock_guard<std::mutex> guard(control);
     if (!mixer.effects.open || h->data == nullptr) return WAVERR_FAILED;
     h->flags.fetch_or(WHDR_PREPARED);
     return WAVERR_NONE;
@@ -219,6 +308,7 @@ int32_t waveUnprepare(WaveHeader* h) {
 
 int32_t waveWrite(WaveHeader* h) {
     EffectInput& fx = mixer.effects;
+    std::lock_guard<std::mutex> guard(control);
     if (!fx.open) return WAVERR_FAILED;
     const uint32_t f = h->flags.load();
     if (!(f & WHDR_PREPARED)) return WAVERR_UNPREPARED;
@@ -235,13 +325,14 @@ int32_t waveWrite(WaveHeader* h) {
 }
 
 void waveReset() {
+    std::lock_guard<std::mutex> guard(control);
     if (!mixer.effects.open) return;
     SDL_LockAudioDevice(mixer.device);
     cutEffects(mixer.effects);
     SDL_UnlockAudioDevice(mixer.device);
 }
 
-void waveClose() {
+void closeEffects() {
     EffectInput& fx = mixer.effects;
     if (!fx.open) return;
     SDL_LockAudioDevice(mixer.device);
@@ -249,8 +340,14 @@ void waveClose() {
     SDL_AudioStream* stream = fx.stream;
     fx.stream = nullptr;
     fx.open = false;
+    considerClosing();
     SDL_UnlockAudioDevice(mixer.device);
     SDL_FreeAudioStream(stream);
+}
+
+void waveClose() {
+    std::lock_guard<std::mutex> guard(control);
+    closeEffects();
 }
 
 }  // namespace
@@ -263,54 +360,80 @@ bool sdlAudioInit() {
     // Joystick and audio are counted separately by SDL: each may come and go on its own.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     mixer.subsystem = true;
+    closer = new Closer;
+    closer->thread = std::thread(closerLoop);
     return true;
 }
 
 void sdlAudioQuit() {
     if (!mixer.subsystem) return;
-    if (mixer.device != 0) {
-        waveClose();
-        SDL_CloseAudioDevice(mixer.device);
-        mixer.device = 0;
+    {
+        std::lock_guard<std::mutex> guard(control);
+        closer->quit = true;
     }
-    if (mixer.music.stream) SDL_FreeAudioStream(mixer.music.stream);
+    closer->wake.notify_all();
+    closer->thread.join();
+    delete closer;
+    closer = nullptr;
+    std::lock_guard<std::mutex> guard(control);
+    if (mixer.device != 0) {
+        closeEffects();
+        closeOutput();
+    }
     mixer.music = MusicInput{};
-    mixer.tailFrames = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     mixer.subsystem = false;
 }
 
-bool sdlAudioEnsureOutput() {
-    return openOutput();
-}
-
 int sdlAudioOutputRate() {
+    std::lock_guard<std::mutex> guard(control);
     return mixer.device != 0 ? mixer.rate : 0;
 }
 
 bool sdlAudioSetMusic(const MusicSource* source) {
+    std::lock_guard<std::mutex> guard(control);
     if (source != nullptr && !openOutput()) return false;
-    if (mixer.device == 0) return source == nullptr;
-    SDL_AudioStream* stream = nullptr;
-    if (source != nullptr && (source->format != PcmFormat::F32 || source->channels != kChannels ||
-                              source->rate != mixer.rate)) {
-        stream = SDL_NewAudioStream(sdlFormat(source->format), static_cast<Uint8>(source->channels),
-                                    source->rate, AUDIO_F32SYS, kChannels, mixer.rate);
-        if (stream == nullptr) return false;
+    if (mixer.device == 0) {
+        mixer.music = MusicInput{};
+        return true;
+    }
+    // The same source again keeps its converter and what is in it.
+    SDL_AudioStream* stream = mixer.music.stream;
+    if (source != mixer.music.source) {
+        bool ok = true;
+        stream = musicStreamFor(source, &ok);
+        if (!ok) return false;
     }
     SDL_LockAudioDevice(mixer.device);
     SDL_AudioStream* old = mixer.music.stream;
     mixer.music.source = source;
     mixer.music.stream = stream;
+    mixer.music.paused = false;
+    if (source != nullptr) mixer.closing = false;
+    considerClosing();
     SDL_UnlockAudioDevice(mixer.device);
-    if (old) SDL_FreeAudioStream(old);
+    if (old && old != stream) SDL_FreeAudioStream(old);
     return true;
 }
 
+void sdlAudioMusicPaused() {
+    std::lock_guard<std::mutex> guard(control);
+    if (mixer.device == 0) {
+        mixer.music.paused = true;
+        return;
+    }
+    SDL_LockAudioDevice(mixer.device);
+    mixer.music.paused = true;
+    considerClosing();
+    SDL_UnlockAudioDevice(mixer.device);
+}
+
 void sdlAudioLock() {
+    control.lock();
     if (mixer.device != 0) SDL_LockAudioDevice(mixer.device);
 }
 
 void sdlAudioUnlock() {
     if (mixer.device != 0) SDL_UnlockAudioDevice(mixer.device);
+    control.unlock();
 }

@@ -6,6 +6,10 @@
 // The program's one audio output on SDL 2, with a small mixer of two inputs: the sound effects'
 // wave device (sdlWaveHost) and one music source. Without an audio device everything stays
 // silent and every open fails quietly.
+//
+// The real output runs only while something can sound: it opens with the effects' device or a
+// music play, and closes (its thread ends, the game's process sleeps) once the effects' device is
+// closed and the music is paused or removed, after their fade-outs have come out.
 bool sdlAudioInit();
 void sdlAudioQuit();
 
@@ -25,13 +29,14 @@ struct MusicSource {
     void* context;
 };
 
-// Sets the music input (null removes it); the source must stay valid until it is replaced.
-// Opens the output if needed; false when there is no output.
+// Sets the music input (null removes it) and counts it as playing; the source must stay valid
+// until it is replaced. Opens the output if needed; false when there is no output.
 bool sdlAudioSetMusic(const MusicSource* source);
+// The music input was paused: it fades out by itself and then gives nothing, so the output may
+// close once it has. The next sdlAudioSetMusic plays it again.
+void sdlAudioMusicPaused();
 // The output's sample rate (stereo float), 0 while no output is open.
 int sdlAudioOutputRate();
-// Opens the output now if it is not open (music sources use its rate before they start).
-bool sdlAudioEnsureOutput();
 // For sources that change their state from the window thread.
 void sdlAudioLock();
 void sdlAudioUnlock();

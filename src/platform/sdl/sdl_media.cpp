@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/sdl/sdl_audio.h"
+
 namespace {
 
 constexpr int kMaxDrivers = 4;
@@ -49,7 +51,10 @@ uint32_t sendCommand(uint32_t id, uint32_t command, uint32_t flags, void* parms)
         opened[slot] = Open{};
         return MCIERR_NONE;
     }
-    return opened[slot].driver->command(command, flags, parms);
+    const uint32_t result = opened[slot].driver->command(command, flags, parms);
+    // A paused device fades out and then gives nothing: the output may close once it has.
+    if (command == MCI_PAUSE && result == MCIERR_NONE) sdlAudioMusicPaused();
+    return result;
 }
 
 }  // namespace
