@@ -12,7 +12,7 @@ packages=(
   libcdio-dev
   libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  pkg-config libxcb1-dev
+  pkg-config libxcb1-dev libxcb-shm0-dev
   xvfb xdotool imagemagick openbox x11-utils sox
 )
 

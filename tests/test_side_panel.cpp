@@ -322,7 +322,7 @@ TEST_P(ColourRowUpdates, RedrawOnlyTheDirtyRowsExactlyAsTheTable) {
         setCountTexts(i, "1", "23", i % 2 ? "4" : "", "56");
     }
     DrawColourTable();
-    const std::vector<uint32_t> table = windowDC.pixels;
+    const std::vector<uint32_t> table(windowDC.pixels.begin(), windowDC.pixels.end());
 
     clearWindow();
     const int32_t dirty = GetParam();

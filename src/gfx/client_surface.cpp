@@ -9,6 +9,14 @@
 ClientSurface windowDC;
 uint32_t surfaceOpaqueBits = 0;
 void (*surfaceChanged)(int32_t x, int32_t y, int32_t w, int32_t h) = nullptr;
+void (*surfaceWillChange)() = nullptr;
+SurfaceMemory surfaceMemory;
+
+namespace {
+void beforeWrite() {
+    if (surfaceWillChange != nullptr) surfaceWillChange();
+}
+}  // namespace
 
 uint32_t paletteColour(uint8_t index) {
     const PaletteEntry& e = gamePalette.entries[index];
@@ -37,6 +45,7 @@ TOVRIN_KEEP_SCALAR void convertIndexedRow(const uint8_t* src, uint32_t* dst, int
 }
 
 void resizeClientSurface(int32_t width, int32_t height, uint32_t fill) {
+    beforeWrite();
     windowDC.width = std::max(width, 0);
     windowDC.height = std::max(height, 0);
     windowDC.pixels.assign(static_cast<std::size_t>(windowDC.width) * windowDC.height,
@@ -45,6 +54,7 @@ void resizeClientSurface(int32_t width, int32_t height, uint32_t fill) {
 }
 
 void fillClientSurface(uint32_t colour) {
+    beforeWrite();
     std::fill(windowDC.pixels.begin(), windowDC.pixels.end(), colour | surfaceOpaqueBits);
     if (surfaceChanged != nullptr && windowDC.exists)
         surfaceChanged(0, 0, windowDC.width, windowDC.height);
@@ -53,6 +63,7 @@ void fillClientSurface(uint32_t colour) {
 void copyBufferToWindow(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t dstX,
                         int32_t dstY) {
     if (!windowDC.exists) return;
+    beforeWrite();
     // Clip against the buffer, then against the surface, moving both ends together.
     const int32_t bufferHeight = backBuffer.height;
     int32_t sx = srcX, sy = srcY, dx = dstX, dy = dstY, cw = w, ch = h;
@@ -79,6 +90,7 @@ void copyBufferToWindow(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_
 
 void drawSurfaceLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
     if (!windowDC.exists) return;
+    beforeWrite();
     auto put = [&](int32_t x, int32_t y) {
         if (x >= 0 && y >= 0 && x < windowDC.width && y < windowDC.height)
             windowDC.pixels[static_cast<std::size_t>(y) * windowDC.width + x] =

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Keeps a loop scalar where GCC would turn it into a slow emulation of gathers.
@@ -10,11 +12,40 @@
 #define TOVRIN_KEEP_SCALAR
 #endif
 
+// Where the surface's pixels live: the heap, unless the window hands out memory it shares with
+// the display server, which then reads the pixels where they are drawn.
+struct SurfaceMemory {
+    void* (*allocate)(std::size_t bytes) = nullptr;  // null: the heap
+    bool (*release)(void* p) = nullptr;              // false: not its memory
+};
+extern SurfaceMemory surfaceMemory;
+
+template <class T>
+struct SurfaceAllocator {
+    using value_type = T;
+    SurfaceAllocator() = default;
+    template <class U>
+    SurfaceAllocator(const SurfaceAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        if (surfaceMemory.allocate != nullptr)
+            if (void* p = surfaceMemory.allocate(n * sizeof(T))) return static_cast<T*>(p);
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) {
+        if (surfaceMemory.release != nullptr && surfaceMemory.release(p)) return;
+        std::allocator<T>().deallocate(p, n);
+    }
+    template <class U>
+    bool operator==(const SurfaceAllocator<U>&) const {
+        return true;
+    }
+};
+
 // The window's client area as the program draws it: 0x00RRGGBB pixels, client size, top line
 // first. Pieces of the 8-bit back buffer are copied into it through the GamePalette; the edges
 // are drawn into it as lines. It does not exist before the first move or resize of the window.
 struct ClientSurface {
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t, SurfaceAllocator<uint32_t>> pixels;
     int32_t width = 0;
     int32_t height = 0;
     bool exists = false;
@@ -25,6 +56,9 @@ extern ClientSurface windowDC;
 // Bits every pixel of the surface carries besides its colour: the window's opaque alpha
 // (0xFF000000), so that the window can show the surface as it is. 0 where nobody shows it.
 extern uint32_t surfaceOpaqueBits;
+
+// Called before the surface is written: a display server still reading it is waited for.
+extern void (*surfaceWillChange)();
 
 // Told about every rectangle written, so the window can show it. Empty in the simulator.
 extern void (*surfaceChanged)(int32_t x, int32_t y, int32_t w, int32_t h);

@@ -24,6 +24,7 @@
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_frame_extents.h"
 #include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_shm_present.h"
 #include "platform/window_host.h"
 #include "res/menu_table.h"
 #include "res/window_size.h"
@@ -82,6 +83,15 @@ public:
     bool erase = true;
     bool painting = false;
     bool sizeSent = false;
+    bool onScreen = false;  // shown by qt_shm_present, not through the backing store
+
+    // On a local X server the client is a window of its own that we fill ourselves.
+    void paintOnScreen() {
+        onScreen = true;
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
 
     // Runs the program's paint if anything is invalid; true when it did.
     bool paintNow() {
@@ -95,10 +105,27 @@ public:
         return true;
     }
 
+    QPaintEngine* paintEngine() const override {
+        return onScreen ? nullptr : QWidget::paintEngine();
+    }
+
 protected:
     void paintEvent(QPaintEvent* e) override {
         paintNow();
         if (!windowDC.exists) return;
+        if (onScreen) {
+            const uint32_t window = static_cast<uint32_t>(winId());
+            for (const QRect& r : e->region()) {
+                if (shmPresentRect(window, r.x(), r.y(), r.width(), r.height())) continue;
+                // The server stopped taking our images: the toolkit's way from now on.
+                shmPresentClose();
+                onScreen = false;
+                setAttribute(Qt::WA_PaintOnScreen, false);
+                update();
+                return;
+            }
+            return;
+        }
         // The surface's pixels carry the opaque alpha bits already: shown as they are, with no
         // copy or conversion of ours on the way.
         const QImage surface(reinterpret_cast<const uchar*>(windowDC.pixels.data()), windowDC.width,
@@ -359,6 +386,10 @@ QMainWindow* qtCreateMainWindow() {
     buildMenu(mainWindow);
     mainWindow->client = new ClientWidget;
     mainWindow->setCentralWidget(mainWindow->client);
+    // Pixels the toolkit would scale for the screen keep its way; so does any other platform.
+    if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+        screenOf()->devicePixelRatio() == 1.0 && shmPresentOpen())
+        mainWindow->client->paintOnScreen();
     fillWindowHost();
     surfaceOpaqueBits = 0xFF000000u;
     auto* repeats = new AutoRepeatFilter;

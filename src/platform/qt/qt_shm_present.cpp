@@ -1,0 +1,178 @@
+#include "platform/qt/qt_shm_present.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+#include "gfx/client_surface.h"
+
+namespace {
+
+struct Segment {
+    void* data = nullptr;
+    xcb_shm_seg_t seg = 0;  // 0 once the connection is gone
+};
+
+xcb_connection_t* conn = nullptr;
+uint8_t shmCompletion = 0;  // the completion event's code on this connection
+xcb_window_t target = 0;
+xcb_gcontext_t gc = 0;
+uint8_t depth = 0;
+// Puts the server has not yet reported done; the surface must not change under them.
+int32_t outstanding = 0;
+// The surface's memory: the live one and the one a growing vector is moving out of.
+Segment segments[4];
+
+void* allocateShared(std::size_t bytes) {
+    if (conn == nullptr || bytes == 0) return nullptr;
+    Segment* slot = nullptr;
+    for (Segment& s : segments)
+        if (s.data == nullptr) slot = &s;
+    if (slot == nullptr) return nullptr;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return nullptr;
+    void* p = shmat(id, nullptr, 0);
+    if (p == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return nullptr;
+    }
+    const xcb_shm_seg_t seg = xcb_generate_id(conn);
+    xcb_generic_error_t* err = xcb_request_check(conn, xcb_shm_attach_checked(conn, seg, id, 1));
+    // Attached or not, the segment goes away with its last user.
+    shmctl(id, IPC_RMID, nullptr);
+    if (err != nullptr) {
+        std::free(err);
+        shmdt(p);
+        return nullptr;
+    }
+    *slot = Segment{p, seg};
+    return p;
+}
+
+bool releaseShared(void* p) {
+    for (Segment& s : segments) {
+        if (s.data != p) continue;
+        if (conn != nullptr && s.seg != 0) {
+            shmPresentWait();
+            xcb_shm_detach(conn, s.seg);
+            xcb_flush(conn);
+        }
+        shmdt(p);
+        s = Segment{};
+        return true;
+    }
+    return false;
+}
+
+xcb_shm_seg_t segmentOf(const void* p) {
+    for (const Segment& s : segments)
+        if (s.data == p) return s.seg;
+    return 0;
+}
+
+bool useWindow(uint32_t window) {
+    if (window == target) return true;
+    if (gc != 0) xcb_free_gc(conn, gc);
+    gc = 0;
+    target = 0;
+    xcb_get_geometry_reply_t* g =
+        xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
+    if (g == nullptr) return false;
+    depth = g->depth;
+    std::free(g);
+    // The surface's pixels are little-endian 32-bit words: the window's depth must store them so.
+    const xcb_setup_t* setup = xcb_get_setup(conn);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
+    bool fits = false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f))
+        if (f.data->depth == depth && f.data->bits_per_pixel == 32) fits = true;
+    if (!fits || (depth != 24 && depth != 32)) return false;
+    gc = xcb_generate_id(conn);
+    const uint32_t noExposures = 0;
+    xcb_create_gc(conn, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    target = window;
+    return true;
+}
+
+}  // namespace
+
+bool shmPresentOpen() {
+    if (conn != nullptr) return true;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c) != 0) {
+        xcb_disconnect(c);
+        return false;
+    }
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
+    xcb_shm_query_version_reply_t* v =
+        ext != nullptr && ext->present != 0
+            ? xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr)
+            : nullptr;
+    if (v == nullptr) {
+        xcb_disconnect(c);
+        return false;
+    }
+    std::free(v);
+    conn = c;
+    shmCompletion = static_cast<uint8_t>(ext->first_event + XCB_SHM_COMPLETION);
+    // A server that cannot reach our memory (another machine) refuses the attach.
+    void* probe = allocateShared(4096);
+    if (probe == nullptr) {
+        shmPresentClose();
+        return false;
+    }
+    releaseShared(probe);
+    surfaceMemory.allocate = allocateShared;
+    surfaceMemory.release = releaseShared;
+    surfaceWillChange = shmPresentWait;
+    return true;
+}
+
+void shmPresentWait() {
+    while (conn != nullptr && outstanding > 0) {
+        xcb_generic_event_t* e = xcb_wait_for_event(conn);
+        if (e == nullptr) {  // the connection broke: nobody reads the surface any more
+            outstanding = 0;
+            return;
+        }
+        // A refused put reports an error instead of its completion.
+        if (e->response_type == 0 || (e->response_type & 0x7F) == shmCompletion) --outstanding;
+        std::free(e);
+    }
+}
+
+bool shmPresentRect(uint32_t window, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (conn == nullptr || !windowDC.exists) return false;
+    const xcb_shm_seg_t seg = segmentOf(windowDC.pixels.data());
+    if (seg == 0 || xcb_connection_has_error(conn) != 0 || !useWindow(window)) return false;
+    if (x < 0) w += x, x = 0;
+    if (y < 0) h += y, y = 0;
+    if (x + w > windowDC.width) w = windowDC.width - x;
+    if (y + h > windowDC.height) h = windowDC.height - y;
+    if (w <= 0 || h <= 0) return true;
+    xcb_shm_put_image(conn, window, gc, static_cast<uint16_t>(windowDC.width),
+                      static_cast<uint16_t>(windowDC.height), static_cast<uint16_t>(x),
+                      static_cast<uint16_t>(y), static_cast<uint16_t>(w), static_cast<uint16_t>(h),
+                      static_cast<int16_t>(x), static_cast<int16_t>(y), depth,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 1, seg, 0);
+    xcb_flush(conn);
+    ++outstanding;
+    return true;
+}
+
+void shmPresentClose() {
+    if (conn == nullptr) return;
+    shmPresentWait();
+    // The surface keeps its memory until it is freed; only the server lets go of it.
+    for (Segment& s : segments) s.seg = 0;
+    xcb_disconnect(conn);
+    conn = nullptr;
+    target = 0;
+    gc = 0;
+    outstanding = 0;
+    surfaceMemory.allocate = nullptr;
+    surfaceWillChange = nullptr;
+}
