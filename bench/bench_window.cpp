@@ -46,21 +46,6 @@ TOVRIN_KEEP_SCALAR void lookupScalar(const uint8_t* src, uint32_t* dst, int32_t 
     for (int32_t i = 0; i < n; ++i) dst[i] = colours[src[i]];
 }
 
-// Scalar, unrolled by four: four independent loads in flight.
-TOVRIN_KEEP_SCALAR void lookupUnrolled(const uint8_t* src, uint32_t* dst, int32_t n,
-                                       const uint32_t* colours) {
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const uint32_t a = colours[src[i]], b = colours[src[i + 1]];
-        const uint32_t c = colours[src[i + 2]], d = colours[src[i + 3]];
-        dst[i] = a;
-        dst[i + 1] = b;
-        dst[i + 2] = c;
-        dst[i + 3] = d;
-    }
-    for (; i < n; ++i) dst[i] = colours[src[i]];
-}
-
 using Lookup = void (*)(const uint8_t*, uint32_t*, int32_t, const uint32_t*);
 
 void runLookup(benchmark::State& state, Lookup lookup, size_t sets) {
@@ -79,15 +64,11 @@ void runLookup(benchmark::State& state, Lookup lookup, size_t sets) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPixels * 4);
 }
 
-void rowsOfTheGame(const uint8_t* src, uint32_t* dst, int32_t n, const uint32_t* colours) {
-    convertIndexedRow(src, dst, n, colours);
-}
-
 void BM_LookupGame(benchmark::State& s) {
-    runLookup(s, rowsOfTheGame, 1);
+    runLookup(s, convertIndexedRow, 1);
 }
 void BM_LookupGameCold(benchmark::State& s) {
-    runLookup(s, rowsOfTheGame, kColdSets);
+    runLookup(s, convertIndexedRow, kColdSets);
 }
 void BM_LookupCompiler(benchmark::State& s) {
     runLookup(s, lookupCompiler, 1);
@@ -101,14 +82,6 @@ void BM_LookupScalar(benchmark::State& s) {
 void BM_LookupScalarCold(benchmark::State& s) {
     runLookup(s, lookupScalar, kColdSets);
 }
-void BM_LookupUnrolled(benchmark::State& s) {
-    runLookup(s, lookupUnrolled, 1);
-}
-void BM_LookupUnrolledCold(benchmark::State& s) {
-    runLookup(s, lookupUnrolled, kColdSets);
-}
-BENCHMARK(BM_LookupUnrolled)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LookupUnrolledCold)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupGame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupGameCold)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupCompiler)->Unit(benchmark::kMicrosecond);

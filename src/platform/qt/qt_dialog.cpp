@@ -28,7 +28,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <functional>
@@ -234,16 +233,7 @@ protected:
     }
     void changeEvent(QEvent* e) override {
         if (e->type() == QEvent::ActivationChange && caption != nullptr) caption->update();
-        // A modal dialog cannot be minimised: some managers offer it anyway, and the whole game
-        // would vanish with it, with nothing left on screen to bring it back.
-        if (e->type() == QEvent::WindowStateChange && isMinimized()) {
-            QTimer::singleShot(0, this, [this] {
-                if (QWidget* top = parentWidget() != nullptr ? parentWidget()->window() : nullptr)
-                    if (top->isMinimized()) top->showNormal();
-                showNormal();
-                activateWindow();
-            });
-        }
+        keepModalOnScreen(this, e);
         QDialog::changeEvent(e);
     }
     // A bare letter chooses the control it is the mnemonic of, as with Alt, unless the focus

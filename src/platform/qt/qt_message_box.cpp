@@ -10,24 +10,26 @@
 
 #include "platform/window_host.h"
 
+void keepModalOnScreen(QWidget* modal, QEvent* e) {
+    if (e->type() != QEvent::WindowStateChange || !modal->isMinimized()) return;
+    QTimer::singleShot(0, modal, [modal] {
+        QWidget* owner = modal->parentWidget();
+        if (QWidget* top = owner != nullptr ? owner->window() : nullptr)
+            if (top->isMinimized()) top->showNormal();
+        modal->showNormal();
+        modal->activateWindow();
+    });
+}
+
 namespace {
 
-// A modal box cannot be minimised: managers that ignore the hints offer the button anyway, and
-// the whole game would go with the box, with nothing left on screen to bring it back.
 class GameMessageBox final : public QMessageBox {
 public:
     explicit GameMessageBox(QWidget* owner) : QMessageBox(owner) {}
 
 protected:
     void changeEvent(QEvent* e) override {
-        if (e->type() == QEvent::WindowStateChange && isMinimized()) {
-            QTimer::singleShot(0, this, [this] {
-                if (QWidget* top = parentWidget() != nullptr ? parentWidget()->window() : nullptr)
-                    if (top->isMinimized()) top->showNormal();
-                showNormal();
-                activateWindow();
-            });
-        }
+        keepModalOnScreen(this, e);
         QMessageBox::changeEvent(e);
     }
 };
