@@ -25,19 +25,9 @@ rm -f "$out/out.raw"
   fi
 } >"$out/config/Quenmar.ini"
 
-n=$((100 + RANDOM % 300))
-while [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-display=:$n
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; [ -n "${game:-}" ] && kill "$game" 2>/dev/null; true' EXIT
-export DISPLAY=$display XDG_CONFIG_HOME=$out/config SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/out.raw
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-"$top/build/release/tovrin" >"$out/game.log" 2>&1 &
-game=$!
-wid=$(xdotool search --sync --onlyvisible --name '^Tovrin$' | head -1)
-sleep 1
-xdotool windowfocus "$wid" 2>/dev/null || true
+trap 'kill "${xvfb:-}" 2>/dev/null; [ -n "${game:-}" ] && kill "$game" 2>/dev/null; true' EXIT
+. "$top/scripts/game-on-xvfb.sh"
+start_game_on_xvfb
 
 wait_window() { # name seconds
   local i
