@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -109,6 +110,41 @@ TEST_F(FrameClockTest, SlowStepCountsLateTicksAndTheNextFrameRestartsTheCount) {
     EXPECT_EQ(framesPosted(), 1);
     EXPECT_EQ(gameClock.ticksSinceFrame, 1);
     EXPECT_EQ(gameClock.lateTicks, 3);
+}
+
+// The ticks a tick calls quiet are exactly the ones that would neither post nor count late,
+// whenever the window handles its frames: so a timer that runs them late changes nothing.
+TEST_F(FrameClockTest, QuietTicksAreExactlyTheOnesThatOnlyCount) {
+    for (const int32_t ticksPerFrame : {1, 2, 3, 5}) {
+        SCOPED_TRACE(ticksPerFrame);
+        SetUp();
+        settings.gameSpeedUT = ticksPerFrame;
+        startRunning();
+        uint32_t seed = 7;
+        uint32_t quiet = 0;
+        int32_t quietTicks = 0;
+        for (int32_t t = 1; t <= 400; ++t) {
+            seed = seed * 1103515245u + 12345u;
+            if ((seed >> 16) % 3 == 0 && gameClock.framePending != 0) {  // the window handles it
+                headlessWindow.posted.clear();
+                onFrame();
+            }
+            const int32_t postedBefore = framesPosted();
+            const int32_t lateBefore = gameClock.lateTicks;
+            headlessTimerTick(1);
+            const bool onlyCounted =
+                framesPosted() == postedBefore && gameClock.lateTicks == lateBefore;
+            if (quiet > 0) {
+                EXPECT_TRUE(onlyCounted) << "tick " << t;
+                --quiet;
+                ++quietTicks;
+            } else {
+                EXPECT_FALSE(onlyCounted && t > 1) << "tick " << t << " could have been quiet";
+            }
+            quiet = headlessTimer.lastQuiet;
+        }
+        EXPECT_EQ(quietTicks > 0, ticksPerFrame > 1);
+    }
 }
 
 TEST_F(FrameClockTest, PerfTextStaysEmptyUntilAFullWindowOfTicks) {
@@ -311,8 +347,9 @@ namespace {
 using namespace std::chrono_literals;
 
 std::atomic<int32_t> ticks{0};
-void countTick() {
+uint32_t countTick() {
     ++ticks;
+    return 0;
 }
 
 template <typename Predicate>
@@ -358,10 +395,11 @@ TEST_F(PosixTimerTest, TicksUntilKilledAndNeverAfter) {
 
 std::mutex heldByKiller;
 std::atomic<bool> tickWaiting{false};
-void tickNeedingTheLock() {
+uint32_t tickNeedingTheLock() {
     tickWaiting = true;
     std::lock_guard<std::mutex> guard(heldByKiller);
     ++ticks;
+    return 0;
 }
 
 // The misuse the clock avoids: killing while holding the lock the tick waits for. It must not
@@ -388,10 +426,11 @@ TEST_F(PosixTimerTest, KillWhileTheTickWaitsForTheCallersLockReturns) {
 }
 
 std::atomic<uint32_t> selfId{0};
-void tickKillingItself() {
-    if (selfId == 0) return;  // a tick before setEvent returned
+uint32_t tickKillingItself() {
+    if (selfId == 0) return 0;  // a tick before setEvent returned
     ++ticks;
     posixTimerHost.killEvent(selfId);
+    return 0;
 }
 
 TEST_F(PosixTimerTest, CallbackMayKillItsOwnTimer) {
@@ -406,12 +445,13 @@ TEST_F(PosixTimerTest, CallbackMayKillItsOwnTimer) {
 
 std::atomic<int32_t> ticksAfterStall{0};
 std::atomic<bool> stalled{false};
-void stallOnce() {
+uint32_t stallOnce() {
     if (!stalled.exchange(true)) {
         std::this_thread::sleep_for(200ms);  // ten intervals missed
-        return;
+        return 0;
     }
     ++ticksAfterStall;
+    return 0;
 }
 
 TEST_F(PosixTimerTest, AThreadFarBehindStartsOverInsteadOfCatchingUp) {
@@ -426,6 +466,64 @@ TEST_F(PosixTimerTest, AThreadFarBehindStartsOverInsteadOfCatchingUp) {
     posixTimerHost.killEvent(id);
     // Catching up would fire the nine missed ticks at once.
     EXPECT_LE(soon, 4);
+}
+
+// A callback that calls every following tick quiet: the thread sleeps until it is killed, and
+// the kill still runs the ticks whose time had come.
+std::atomic<bool> firstTick{false};
+uint32_t countTickAndSleep() {
+    ++ticks;
+    firstTick = true;
+    return kMostQuietTicks;
+}
+
+TEST_F(PosixTimerTest, KillRunsTheQuietTicksWhoseTimeHasCome) {
+    firstTick = false;
+    const uint32_t id = posixTimerHost.setEvent(10, countTickAndSleep);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(eventually([] { return firstTick.load(); }));
+    const auto first = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(45ms);
+    EXPECT_EQ(ticks, 1);  // asleep through the quiet ones
+    posixTimerHost.killEvent(id);
+    const auto killed = std::chrono::steady_clock::now();
+    // The ticks 10, 20, 30 and 40 ms after the first one had come; none after the kill.
+    EXPECT_GE(ticks, 5);
+    EXPECT_LE(ticks, 2 + (killed - first) / 10ms);
+    const int32_t atKill = ticks;
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(ticks, atKill);
+}
+
+// Two quiet ticks after each one: every tick still comes, with a wake-up for every third.
+std::atomic<long> timerThreadSleeps{-1};
+long voluntarySwitchesOfThisThread() {
+    std::ifstream status("/proc/thread-self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::atol(line.substr(line.find(':') + 1).c_str());
+    return -1;
+}
+uint32_t countTickAndSwitches() {
+    ++ticks;
+    timerThreadSleeps = voluntarySwitchesOfThisThread();
+    return 2;
+}
+
+TEST_F(PosixTimerTest, QuietTicksComeWithTheNextTickInOneWakeUp) {
+    const uint32_t id = posixTimerHost.setEvent(2, countTickAndSwitches);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(eventually([] { return ticks >= 1; }));
+    const long sleepsAtStart = timerThreadSleeps;
+    const int32_t ticksAtStart = ticks;
+    ASSERT_TRUE(eventually([] { return ticks >= 61; }));
+    posixTimerHost.killEvent(id);
+    ASSERT_GE(sleepsAtStart, 0) << "no /proc/thread-self/status";
+    const long sleeps = timerThreadSleeps - sleepsAtStart;
+    const int32_t counted = ticks - ticksAtStart;
+    // One sleep per three ticks; a tick that wakes the thread by itself would make it one each.
+    EXPECT_LE(sleeps, counted / 2) << counted << " ticks";
+    EXPECT_GE(sleeps, counted / 3 - 2) << counted << " ticks";
 }
 
 // The clock on the real timer thread: frames come while it runs and stop with the pause,

@@ -71,7 +71,7 @@ bool setPause(bool pause, bool showIndicator) {
     return false;
 }
 
-void onTimerTick() {
+uint32_t onTimerTick() {
     std::lock_guard<std::mutex> lock(clockLock);
     countUp(gameClock.tickCount);
     const bool due = gameClock.ticksSinceFrame >= settings.gameSpeedUT;
@@ -79,10 +79,14 @@ void onTimerTick() {
         if (windowHost.postMessage) windowHost.postMessage(WM_USER, 1, 0);
         gameClock.framePending += 1;
         gameClock.ticksSinceFrame = 1;
-        return;
+    } else {
+        if (due) countUp(gameClock.lateTicks);
+        countUp(gameClock.ticksSinceFrame);
     }
-    if (due) countUp(gameClock.lateTicks);
-    countUp(gameClock.ticksSinceFrame);
+    // Until the next frame is due the ticks only count: the timer need not wake for them.
+    return gameClock.ticksSinceFrame < settings.gameSpeedUT
+               ? static_cast<uint32_t>(settings.gameSpeedUT - gameClock.ticksSinceFrame)
+               : 0u;
 }
 
 void onFrame() {

@@ -3,7 +3,8 @@
 #include <mutex>
 
 // The frame clock: a periodic timer counts ticks on its own thread and posts one frame message
-// every gameSpeedUT ticks, never while the previous one still waits.
+// every gameSpeedUT ticks, never while the previous one still waits. The ticks between two frames
+// only count, so the timer thread wakes once per frame while the frames keep up.
 struct GameClock {
     uint32_t timerId = 0;
     // The resolution we would ask of a coarse platform timer. Our timer thread keeps absolute
@@ -30,8 +31,9 @@ constexpr uint32_t kTimerResolutionMs = 5;
 // no game runs.
 bool setPause(bool pause, bool showIndicator);
 
-// The timer's callback, on the timer thread.
-void onTimerTick();
+// The timer's callback, on the timer thread. Returns how many ticks after it only count (the
+// ones before the next frame is due), which the timer may run late, together with that one.
+uint32_t onTimerTick();
 
 // The frame message: one step unless paused, the end-of-level check and the statistic.
 void onFrame();

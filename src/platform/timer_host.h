@@ -1,8 +1,12 @@
 #pragma once
 #include <cstdint>
 
-// The periodic timer behind the frame clock. The callback runs on the timer's own thread.
-using TimerCallback = void (*)();
+// The periodic timer behind the frame clock. The callback runs on the timer's own thread, once per
+// interval. It returns how many of the ticks after it only count: ticks nobody waits for, which
+// the timer may hold back and run just before the next one that is due on time (or just before
+// it stops, if their time has come by then). 0: the next tick on time. A timer that wakes for
+// every tick may ignore the value.
+using TimerCallback = uint32_t (*)();
 
 struct TimerHost {
     // Starts a periodic timer; returns its id, or 0 when none could be set (an interval below 1 or

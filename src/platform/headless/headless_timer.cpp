@@ -31,5 +31,6 @@ void useHeadlessTimer() {
 }
 
 void headlessTimerTick(int32_t n) {
-    for (int32_t i = 0; i < n && headlessTimer.callback; ++i) headlessTimer.callback();
+    for (int32_t i = 0; i < n && headlessTimer.callback; ++i)
+        headlessTimer.lastQuiet = headlessTimer.callback();
 }

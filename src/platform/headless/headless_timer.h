@@ -11,6 +11,7 @@ struct HeadlessTimer {
     uint32_t nextId = 1;
     int32_t setCalls = 0;
     int32_t killCalls = 0;
+    uint32_t lastQuiet = 0;  // what the last tick returned: how many ticks after it only count
 };
 
 extern HeadlessTimer headlessTimer;
@@ -19,5 +20,6 @@ extern const TimerHost headlessTimerHost;
 // Fills timerHost with the headless timer and resets it.
 void useHeadlessTimer();
 
-// Runs the callback of the set timer n times; nothing when none is set.
+// Runs the callback of the set timer n times, each tick as if it woke the timer; nothing when
+// none is set.
 void headlessTimerTick(int32_t n = 1);

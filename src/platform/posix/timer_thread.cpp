@@ -1,5 +1,6 @@
 #include "platform/posix/timer_thread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -39,17 +40,35 @@ uint32_t nextId = 1;
 
 void runTimer(std::shared_ptr<TimerState> state, std::chrono::milliseconds interval,
               TimerCallback callback) {
-    Clock::time_point deadline = Clock::now() + interval;
+    Clock::time_point next = Clock::now() + interval;  // the next tick's time
+    uint32_t quiet = 0;  // ticks from `next` on that may wait for the one after them
     std::unique_lock<std::mutex> guard(state->lock);
-    while (!state->wake.wait_until(guard, deadline, [&] { return state->stop; })) {
+    while (!state->wake.wait_until(guard, next + quiet * interval, [&] { return state->stop; })) {
+        // The quiet ticks first, in their order, then the one on time.
+        for (; quiet > 0 && !state->stop; --quiet, next += interval) {
+            guard.unlock();
+            callback();
+            guard.lock();
+        }
+        if (state->stop) {
+            quiet = 0;  // killed from a quiet tick: that one was the last
+            break;
+        }
         guard.unlock();
-        callback();
+        quiet = std::min(callback(), kMostQuietTicks);
         guard.lock();
+        next += interval;
         if (state->stop) break;
-        deadline += interval;
         const Clock::time_point now = Clock::now();
-        if (now - deadline > interval) deadline = now;
+        if (now - next > interval) next = now;
     }
+    // Killed while quiet ticks waited: those whose time has come still count.
+    guard.unlock();
+    for (const Clock::time_point now = Clock::now(); quiet > 0 && next <= now; --quiet) {
+        callback();
+        next += interval;
+    }
+    guard.lock();
     state->finished = true;
     state->wake.notify_all();
 }

@@ -3,7 +3,9 @@
 
 // Periodic timers, one thread each, ticking on absolute deadlines of the steady clock so that
 // late wake-ups do not add up. A thread that falls more than one interval behind starts over
-// from now instead of firing the missed ticks in a burst.
+// from now instead of firing the missed ticks in a burst. Ticks the callback calls quiet are
+// slept through and run together with the next one on time; a kill first runs the quiet ticks
+// whose time has come, so the callback counts the same ticks as if each had woken the thread.
 //
 // killEvent waits for a running callback to return. A callback that is blocked on a lock held
 // by the caller of killEvent cannot return, so never kill a timer while holding a lock its
@@ -16,5 +18,8 @@ constexpr int kKillWaitMs = 500;
 // GameSpeedMS, is refused like 0, so the player sees the timer message instead of a field that
 // never moves.
 constexpr int32_t kLongestIntervalMs = 1000000;
+
+// The most ticks one wake-up runs together.
+constexpr uint32_t kMostQuietTicks = 1000;
 
 extern const TimerHost posixTimerHost;
