@@ -105,6 +105,18 @@ public:
         return true;
     }
 
+    // Puts a rectangle of the surface on the window; false when the server stopped taking our
+    // images, which hands the client back to the toolkit's way for good.
+    bool presentOnScreen(const QRect& r) {
+        if (shmPresentRect(static_cast<uint32_t>(winId()), r.x(), r.y(), r.width(), r.height()))
+            return true;
+        shmPresentClose();
+        onScreen = false;
+        setAttribute(Qt::WA_PaintOnScreen, false);
+        update();
+        return false;
+    }
+
     QPaintEngine* paintEngine() const override {
         return onScreen ? nullptr : QWidget::paintEngine();
     }
@@ -114,16 +126,8 @@ protected:
         paintNow();
         if (!windowDC.exists) return;
         if (onScreen) {
-            const uint32_t window = static_cast<uint32_t>(winId());
-            for (const QRect& r : e->region()) {
-                if (shmPresentRect(window, r.x(), r.y(), r.width(), r.height())) continue;
-                // The server stopped taking our images: the toolkit's way from now on.
-                shmPresentClose();
-                onScreen = false;
-                setAttribute(Qt::WA_PaintOnScreen, false);
-                update();
-                return;
-            }
+            for (const QRect& r : e->region())
+                if (!presentOnScreen(r)) return;
             return;
         }
         // The surface's pixels carry the opaque alpha bits already: shown as they are, with no
@@ -167,6 +171,17 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 public:
+    // Shows a rectangle of the surface that a frame changed. On screen, with nothing of the
+    // program's own paint outstanding, it goes straight to the server: the toolkit's repaint
+    // would come to the same put after its own bookkeeping.
+    void showFrame(const QRect& r) {
+        if (onScreen && !invalid && windowDC.exists) {
+            presentOnScreen(r);
+            return;
+        }
+        repaint(r);
+    }
+
     void sendSize() {
         const QWidget* top = window();
         if (top->isMinimized()) return;
@@ -196,7 +211,7 @@ protected:
             inFrame = true;
             mainWindowProc(m->message, m->wParam, m->lParam);
             inFrame = false;
-            if (!frameChanged.isEmpty() && client->isVisible()) client->repaint(frameChanged);
+            if (!frameChanged.isEmpty() && client->isVisible()) client->showFrame(frameChanged);
             frameChanged = QRect();
             return true;
         }
