@@ -505,12 +505,13 @@ long voluntarySwitchesOfThisThread() {
     return -1;
 }
 uint32_t countTickAndSwitches() {
-    ++ticks;
     timerThreadSleeps = voluntarySwitchesOfThisThread();
+    ++ticks;
     return 2;
 }
 
 TEST_F(PosixTimerTest, QuietTicksComeWithTheNextTickInOneWakeUp) {
+    timerThreadSleeps = -1;
     const uint32_t id = posixTimerHost.setEvent(2, countTickAndSwitches);
     ASSERT_NE(id, 0u);
     ASSERT_TRUE(eventually([] { return ticks >= 1; }));
