@@ -133,7 +133,9 @@ bool shmPresentOpen() {
 
 void shmPresentWait() {
     while (conn != nullptr && outstanding > 0) {
-        xcb_generic_event_t* e = xcb_wait_for_event(conn);
+        // Mostly the completion came long ago: read it without waiting on the socket first.
+        xcb_generic_event_t* e = xcb_poll_for_event(conn);
+        if (e == nullptr && xcb_connection_has_error(conn) == 0) e = xcb_wait_for_event(conn);
         if (e == nullptr) {  // the connection broke: nobody reads the surface any more
             outstanding = 0;
             return;
