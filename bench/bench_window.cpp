@@ -1,17 +1,20 @@
 // The copy of the field from the 8-bit back buffer to the window surface, through the palette:
 // it runs once per step on top of the step itself, so it belongs in the same budget. The lookup
-// loop runs in four forms (the one the game uses, the compiler's own vectorised form, a plain
-// scalar loop and one unrolled by four), each with warm caches and with cold ones (a new buffer
-// pair each time, from a set larger than the last-level cache, as in the game, where a frame's step
-// evicts the field), beside memcpy of the same bytes as the bound.
+// loop runs in every form: the one the game uses, the compiler's own vectorised form of the plain
+// loop, that loop kept scalar, each of paletteLookupForms() this processor runs (BM_LookupForm/
+// <name>) and one through a table of pixel pairs, each with warm caches and with cold ones (a new
+// buffer pair each time, from a set larger than the last-level cache, as in the game, where a
+// frame's step evicts the field), beside memcpy of the same bytes as the bound.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fixtures/test_sheet.h"
 #include "gfx/back_buffer.h"
 #include "gfx/client_surface.h"
+#include "gfx/palette_lookup.h"
 #include "gfx/screen_layout.h"
 
 namespace {
@@ -82,12 +85,56 @@ void BM_LookupScalar(benchmark::State& s) {
 void BM_LookupScalarCold(benchmark::State& s) {
     runLookup(s, lookupScalar, kColdSets);
 }
+// Two pixels per load through a table of all 65536 index pairs (512 KiB, built from `colours`
+// outside the measurement; the game would have to rebuild it for every new palette).
+std::vector<uint64_t> pairTable;
+void buildPairTable(const uint32_t* colours) {
+    pairTable.resize(65536);
+    for (uint32_t p = 0; p < 65536; ++p)
+        pairTable[p] = colours[p & 0xFF] | (uint64_t{colours[p >> 8]} << 32);
+}
+TOVRIN_KEEP_SCALAR void lookupPairs(const uint8_t* src, uint32_t* dst, int32_t n,
+                                    const uint32_t* colours) {
+    const uint64_t* table = pairTable.data();
+    int32_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const uint64_t two = table[src[i] | (uint32_t{src[i + 1]} << 8)];
+        std::memcpy(dst + i, &two, sizeof two);
+    }
+    if (i < n) dst[i] = colours[src[i]];
+}
+void BM_LookupPairTable(benchmark::State& s) {
+    buildPairTable(Buffers(1).colours);
+    runLookup(s, lookupPairs, 1);
+}
+void BM_LookupPairTableCold(benchmark::State& s) {
+    buildPairTable(Buffers(1).colours);
+    runLookup(s, lookupPairs, kColdSets);
+}
+
+// Registered at start-up: which forms exist depends on the processor.
+[[maybe_unused]] const bool formsRegistered = [] {
+    for (const PaletteLookupForm& form : paletteLookupForms()) {
+        const PaletteLookup lookup = form.convert;
+        benchmark::RegisterBenchmark((std::string("BM_LookupForm/") + form.name).c_str(),
+                                     [lookup](benchmark::State& s) { runLookup(s, lookup, 1); })
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(
+            (std::string("BM_LookupFormCold/") + form.name).c_str(),
+            [lookup](benchmark::State& s) { runLookup(s, lookup, kColdSets); })
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
+
 BENCHMARK(BM_LookupGame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupGameCold)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupCompiler)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupCompilerCold)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupScalar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupScalarCold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupPairTable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupPairTableCold)->Unit(benchmark::kMicrosecond);
 
 // The bound: the 32-bit field's bytes copied as they are.
 void runMemcpy(benchmark::State& state, size_t sets) {

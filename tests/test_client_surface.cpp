@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "fixtures/game_fixture.h"
 #include "fixtures/test_sheet.h"
 #include "gfx/back_buffer.h"
 #include "gfx/client_surface.h"
+#include "gfx/palette_lookup.h"
 #include "gfx/screen_layout.h"
 
 namespace {
@@ -102,6 +104,38 @@ TEST(ClientSurfaceMemory, LivesInTheWindowsMemoryAndGoesBackToIt) {
     EXPECT_EQ(released.size(), 2u);
     surfaceMemory = SurfaceMemory{};
     windowDC.exists = false;
+}
+
+// Every form of the row lookup this processor runs gives what the plain loop gives, for every
+// index (the rows of 256 and more hold them all), for lengths around each width of vector, and at
+// any offset into a surface row; none writes a pixel before or after the row (the guards) or reads
+// past its last index (the asan build, with the source row ending at the end of its allocation).
+TEST(PaletteLookup, EveryFormMatchesThePlainLoopAndStaysInsideTheRow) {
+    uint32_t colours[256];
+    for (uint32_t i = 0; i < 256; ++i) colours[i] = 0x9E3779B9u * (i + 1);  // all distinct
+    std::vector<int32_t> lengths;
+    for (int32_t n = 0; n <= 70; ++n) lengths.push_back(n);
+    lengths.insert(lengths.end(), {255, 256, 257, 320});
+    constexpr uint32_t kGuard = 0xDEADBEEFu;
+    constexpr int32_t kGuards = 16;
+    ASSERT_FALSE(paletteLookupForms().empty());
+    for (const PaletteLookupForm& form : paletteLookupForms()) {
+        for (int32_t n : lengths) {
+            for (int32_t offset : {0, 1, 3, 7, 8, 15}) {
+                SCOPED_TRACE(std::string(form.name) + " n=" + std::to_string(n) +
+                             " offset=" + std::to_string(offset));
+                std::vector<uint8_t> src(static_cast<size_t>(n));
+                for (int32_t i = 0; i < n; ++i) src[i] = static_cast<uint8_t>(i * 37 + n + offset);
+                std::vector<uint32_t> row(static_cast<size_t>(offset + n + 2 * kGuards), kGuard);
+                uint32_t* dst = row.data() + kGuards + offset;
+                form.convert(src.data(), dst, n, colours);
+                for (int32_t i = 0; i < n; ++i) ASSERT_EQ(dst[i], colours[src[i]]) << "pixel " << i;
+                for (int32_t i = 0; i < kGuards + offset; ++i) ASSERT_EQ(row[i], kGuard);
+                for (size_t i = kGuards + offset + n; i < row.size(); ++i)
+                    ASSERT_EQ(row[i], kGuard);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "gfx/back_buffer.h"
 #include "gfx/graphics_sheet.h"
+#include "gfx/palette_lookup.h"
 
 ClientSurface windowDC;
 uint32_t surfaceOpaqueBits = 0;
@@ -25,23 +26,6 @@ uint32_t paletteColour(uint8_t index) {
 
 uint32_t surfaceColour(uint8_t index) {
     return paletteColour(index) | surfaceOpaqueBits;
-}
-
-// Scalar and unrolled by four: four independent loads in flight. As fast as the compiler's own
-// vectorised form with warm caches and with cold ones here, and unlike that form it does not
-// depend on how well a compiler emulates gathers (bench_window).
-TOVRIN_KEEP_SCALAR void convertIndexedRow(const uint8_t* src, uint32_t* dst, int32_t n,
-                                          const uint32_t* colours) {
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const uint32_t a = colours[src[i]], b = colours[src[i + 1]];
-        const uint32_t c = colours[src[i + 2]], d = colours[src[i + 3]];
-        dst[i] = a;
-        dst[i + 1] = b;
-        dst[i + 2] = c;
-        dst[i + 3] = d;
-    }
-    for (; i < n; ++i) dst[i] = colours[src[i]];
 }
 
 void resizeClientSurface(int32_t width, int32_t height, uint32_t fill) {

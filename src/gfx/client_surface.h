@@ -4,14 +4,6 @@
 #include <memory>
 #include <vector>
 
-// Keeps a loop scalar where GCC would turn it into a slow emulation of gathers.
-// (Clang has no such attribute.)
-#if defined(__GNUC__) && !defined(__clang__)
-#define TOVRIN_KEEP_SCALAR __attribute__((optimize("no-tree-vectorize")))
-#else
-#define TOVRIN_KEEP_SCALAR
-#endif
-
 // Where the surface's pixels live: the heap, unless the window hands out memory it shares with
 // the display server, which then reads the pixels where they are drawn.
 struct SurfaceMemory {
@@ -83,6 +75,3 @@ uint32_t paletteColour(uint8_t index);
 
 // The palette entry as the surface holds it (with surfaceOpaqueBits).
 uint32_t surfaceColour(uint8_t index);
-
-// One row of palette indices to surface pixels through `colours` (256 entries).
-void convertIndexedRow(const uint8_t* src, uint32_t* dst, int32_t n, const uint32_t* colours);
