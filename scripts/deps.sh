@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the packages the build, the tests and the screenshots need.
 # Idempotent: apt-get runs only when something is missing.
+#   --peers   also the peer game tools/pacing/measure-play.sh --peer compares with (xgalaga++),
+#             for measuring only; the build and CI never need it.
 set -euo pipefail
 
 packages=(
@@ -15,6 +17,9 @@ packages=(
   pkg-config libxcb1-dev libxcb-shm0-dev
   xvfb xdotool imagemagick openbox x11-utils sox
 )
+if [ "${1:-}" = --peers ]; then
+  packages+=(xgalaga++)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

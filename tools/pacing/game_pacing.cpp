@@ -1,20 +1,23 @@
 // tovrin-pacing-game: the frame pacing and the cost of the real program. It builds the game's
 // own window (Qt, whatever platform QT_QPA_PLATFORM names), starts level 1 as a new game does,
-// lets the clock run for a while and reports the frame period (mean, sd, p99), the CPU time the
-// whole process used (painting included), the CPU time of the X server when it is a local Xvfb,
-// and the wake-ups (context switches) per second of each of the game's threads. Nobody steers;
-// the level plays on by itself.
+// skips its intro with Esc, lets the clock run for a while and reports the frame period (mean, sd,
+// p99), the CPU time the whole process used (painting included), the CPU time of the X server when
+// it is a local Xvfb, and the wake-ups (context switches) per second of each of the game's threads.
+// Nobody steers; the level plays on by itself. Each thread's line names it (window, timer, or its
+// own name from the system) and gives its tid, its wake-ups per second and its share of one CPU.
 //
 //   tovrin-pacing-game [--seconds N]
 
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -30,9 +33,11 @@
 #include "clock/frame_clock.h"
 #include "clock/joystick_input.h"
 #include "config/settings.h"
+#include "game/controls.h"
 #include "game/game_shell.h"
 #include "game/level_start.h"
 #include "game/loadout.h"
+#include "game/play_state.h"
 #include "platform/posix/directories.h"
 #include "platform/posix/timer_thread.h"
 #include "platform/qt/qt_window.h"
@@ -44,12 +49,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 std::vector<Clock::time_point> stepTimes;
 
-// Wake-ups of one thread: its voluntary and involuntary context switches so far.
+// Wake-ups of one thread (its voluntary and involuntary context switches so far) and its time on
+// a CPU, in ns as the scheduler counts it (exact, not in clock ticks); -1 when unknown.
 struct ThreadCount {
     int tid;
     std::string name;
     long switches;
+    long long runNs;
 };
+
+// First field of a schedstat file: the ns spent on a CPU.
+long long scheduledNs(const std::string& path) {
+    std::ifstream in(path);
+    long long ns = -1;
+    if (!(in >> ns)) return -1;
+    return ns;
+}
 
 std::vector<ThreadCount> threadSwitches() {
     std::vector<ThreadCount> out;
@@ -58,7 +73,7 @@ std::vector<ThreadCount> threadSwitches() {
     while (dirent* e = readdir(dir)) {
         if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
         const std::string base = std::string("/proc/self/task/") + e->d_name;
-        ThreadCount t{std::atoi(e->d_name), "?", 0};
+        ThreadCount t{std::atoi(e->d_name), "?", 0, scheduledNs(base + "/schedstat")};
         std::ifstream comm(base + "/comm");
         std::getline(comm, t.name);
         std::ifstream status(base + "/status");
@@ -71,6 +86,22 @@ std::vector<ThreadCount> threadSwitches() {
     }
     closedir(dir);
     return out;
+}
+
+// The frame clock's timer thread tells its tid on every tick (a stopped and restarted clock gets a
+// new thread): the posix timer with a callback in front of the clock's own.
+std::atomic<int> timerTid{0};
+std::atomic<TimerCallback> clockTick{nullptr};
+
+void tickOnTimerThread() {
+    thread_local const int tid = static_cast<int>(syscall(SYS_gettid));
+    timerTid.store(tid, std::memory_order_relaxed);
+    if (TimerCallback tick = clockTick.load(std::memory_order_acquire)) tick();
+}
+
+uint32_t setTimedEvent(int32_t intervalMs, TimerCallback callback) {
+    clockTick.store(callback, std::memory_order_release);
+    return posixTimerHost.setEvent(intervalMs, tickOnTimerThread);
 }
 
 // The local Xvfb that serves DISPLAY, 0 when there is none.
@@ -101,18 +132,19 @@ int localXvfb() {
     return found;
 }
 
-// CPU seconds of a process from /proc (user + system).
+// CPU seconds of a process: the sum over its threads of their time on a CPU (schedstat, ns).
 double processCpuSeconds(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string f;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> f; ++i)
-        if (i == 14 || i == 15) ticks += std::atof(f.c_str());
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const std::string base = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(base.c_str());
+    if (dir == nullptr) return 0;
+    long long ns = 0;
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+        const long long thread = scheduledNs(base + "/" + e->d_name + "/schedstat");
+        if (thread > 0) ns += thread;
+    }
+    closedir(dir);
+    return static_cast<double>(ns) / 1e9;
 }
 
 double cpuSeconds() {
@@ -133,7 +165,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     setDataDirectory(TOVRIN_DATA_DIR);
-    timerHost = posixTimerHost;
+    timerHost = TimerHost{setTimedEvent, posixTimerHost.killEvent};
     beforeWindowCreated();
     qtCreateMainWindow();
     qtShowMainWindow();
@@ -152,11 +184,28 @@ int main(int argc, char** argv) {
     windowHost.updateWindow();
     setPause(false, false);
 
-    // The level's first seconds are its intro, with its own drawing; measure the play after it.
+    // The level begins with its intro (some 27 s of its own drawing): Esc skips it, as a player
+    // would, and the measurement starts with the play, once the first wave has had 2 s to come in.
+    gameKeyDown(GameKey::Escape);
     {
         QEventLoop intro;
-        QTimer::singleShot(3000, &intro, &QEventLoop::quit);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!play.introRunning) intro.quit();
+        });
+        poll.start(10);
+        QTimer::singleShot(5000, &intro, &QEventLoop::quit);
         intro.exec();
+    }
+    gameKeyUp(GameKey::Escape);
+    if (play.introRunning) {
+        std::printf("the intro did not end\n");
+        return 1;
+    }
+    {
+        QEventLoop firstWave;
+        QTimer::singleShot(2000, &firstWave, &QEventLoop::quit);
+        firstWave.exec();
     }
     stepTimes.clear();
     const int xvfb = localXvfb();
@@ -170,6 +219,7 @@ int main(int argc, char** argv) {
     const double cpu = cpuSeconds() - cpuStart;
     const double xCpu = xvfb != 0 ? processCpuSeconds(xvfb) - xStart : 0;
     const std::vector<ThreadCount> switchesEnd = threadSwitches();
+    const bool stillPlaying = play.levelRunning && !play.levelOver;
     setPause(true, false);
     stopClock();
 
@@ -194,19 +244,30 @@ int main(int argc, char** argv) {
         stepTimes.size(), mean, std::sqrt(squares / static_cast<double>(gaps.size())), gaps.front(),
         gaps.back(), gaps[p99], cpu, wall, 100.0 * cpu / wall,
         gameClock.perfText[0] ? gameClock.perfText : "-");
+    std::printf("level 1 %s\n", stillPlaying     ? "still playing at the end"
+                                : play.levelLost ? "lost while measuring"
+                                                 : "over while measuring");
     if (xvfb != 0)
         std::printf("xvfb %.2f%%  game + xvfb %.2f%%\n", 100.0 * xCpu / wall,
                     100.0 * (cpu + xCpu) / wall);
     else
         std::printf("xvfb -  (DISPLAY is no local Xvfb)\n");
+    const int timer = timerTid.load();
     for (const ThreadCount& t : switchesEnd) {
-        long before = 0;
+        const ThreadCount* before = nullptr;
         for (const ThreadCount& b : switchesStart)
-            if (b.tid == t.tid) before = b.switches;
-        // The window's thread is the process's first; the others are named by the system.
-        const std::string name = t.tid == getpid() ? "window" : t.name;
-        std::printf("thread %-16s %7.1f wake-ups/s\n", name.c_str(),
-                    static_cast<double>(t.switches - before) / wall);
+            if (b.tid == t.tid) before = &b;
+        // The window's thread is the process's first; the clock's timer told its tid on its
+        // last tick; the others keep the name the system or the toolkit gave them.
+        const char* role = t.tid == getpid() ? "window" : t.tid == timer ? "timer" : "";
+        char cpuText[32] = "-";
+        if (before != nullptr && t.runNs >= 0 && before->runNs >= 0)
+            std::snprintf(cpuText, sizeof cpuText, "%.2f%%",
+                          100.0 * static_cast<double>(t.runNs - before->runNs) / 1e9 / wall);
+        std::printf("thread %-7d %-6s %-16s %7.1f wake-ups/s  cpu %7s%s\n", t.tid, role,
+                    t.name.c_str(),
+                    static_cast<double>(t.switches - (before ? before->switches : 0)) / wall,
+                    cpuText, before == nullptr ? "  (started while measuring)" : "");
     }
     return 0;
 }
