@@ -93,10 +93,11 @@ std::vector<ThreadCount> threadSwitches() {
 std::atomic<int> timerTid{0};
 std::atomic<TimerCallback> clockTick{nullptr};
 
-void tickOnTimerThread() {
+uint32_t tickOnTimerThread() {
     thread_local const int tid = static_cast<int>(syscall(SYS_gettid));
     timerTid.store(tid, std::memory_order_relaxed);
-    if (TimerCallback tick = clockTick.load(std::memory_order_acquire)) tick();
+    const TimerCallback tick = clockTick.load(std::memory_order_acquire);
+    return tick != nullptr ? tick() : 0;
 }
 
 uint32_t setTimedEvent(int32_t intervalMs, TimerCallback callback) {
