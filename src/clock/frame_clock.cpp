@@ -72,21 +72,28 @@ bool setPause(bool pause, bool showIndicator) {
 }
 
 uint32_t onTimerTick() {
-    std::lock_guard<std::mutex> lock(clockLock);
-    countUp(gameClock.tickCount);
-    const bool due = gameClock.ticksSinceFrame >= settings.gameSpeedUT;
-    if (gameClock.framePending == 0 && due) {
-        if (windowHost.postMessage) windowHost.postMessage(WM_USER, 1, 0);
-        gameClock.framePending += 1;
-        gameClock.ticksSinceFrame = 1;
-    } else {
-        if (due) countUp(gameClock.lateTicks);
-        countUp(gameClock.ticksSinceFrame);
+    bool post = false;
+    uint32_t quiet = 0;
+    {
+        std::lock_guard<std::mutex> lock(clockLock);
+        countUp(gameClock.tickCount);
+        const bool due = gameClock.ticksSinceFrame >= settings.gameSpeedUT;
+        if (gameClock.framePending == 0 && due) {
+            post = true;
+            gameClock.framePending += 1;
+            gameClock.ticksSinceFrame = 1;
+        } else {
+            if (due) countUp(gameClock.lateTicks);
+            countUp(gameClock.ticksSinceFrame);
+        }
+        // Until the next frame is due the ticks only count: the timer need not wake for them.
+        if (gameClock.ticksSinceFrame < settings.gameSpeedUT)
+            quiet = static_cast<uint32_t>(settings.gameSpeedUT - gameClock.ticksSinceFrame);
     }
-    // Until the next frame is due the ticks only count: the timer need not wake for them.
-    return gameClock.ticksSinceFrame < settings.gameSpeedUT
-               ? static_cast<uint32_t>(settings.gameSpeedUT - gameClock.ticksSinceFrame)
-               : 0u;
+    // Posted outside the lock: the window's thread, woken by the post, may run the whole frame
+    // before this thread runs again, and the frame's end takes the lock.
+    if (post && windowHost.postMessage) windowHost.postMessage(WM_USER, 1, 0);
+    return quiet;
 }
 
 void onFrame() {
