@@ -40,6 +40,7 @@
 #include "game/play_state.h"
 #include "platform/posix/directories.h"
 #include "platform/posix/timer_thread.h"
+#include "platform/qt/qt_session.h"
 #include "platform/qt/qt_window.h"
 #include "platform/timer_host.h"
 #include "platform/window_host.h"
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tovrin-pacing-game [--seconds N]\n");
         return 2;
     }
+    qtUseOwnEventLoop();
     QApplication app(argc, argv);
     setDataDirectory(TOVRIN_DATA_DIR);
     timerHost = TimerHost{setTimedEvent, posixTimerHost.killEvent};

@@ -66,3 +66,7 @@ void qtEndOnSignals() {
     // (status 1), not by the signal of a write into the closed socket.
     signal(SIGPIPE, SIG_IGN);
 }
+
+void qtUseOwnEventLoop() {
+    setenv("QT_NO_GLIB", "1", 0);
+}
