@@ -38,6 +38,21 @@ TOVRIN_AVX512 inline __m512i gather16(__m512i idx, const uint32_t* colours) {
     return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, idx, colours, 4);
 }
 
+// The first m lanes (m below 16), for a short piece of a row.
+inline __mmask16 firstLanes(int32_t m) {
+    return static_cast<__mmask16>((1u << m) - 1);
+}
+
+// The indices of the lanes in k, read without touching a byte outside them.
+TOVRIN_AVX512 inline __m512i maskedIndices(__mmask16 k, const uint8_t* src) {
+    return _mm512_maskz_cvtepu8_epi32(k, _mm_maskz_loadu_epi8(k, src));
+}
+
+// The 256 entries in sixteen registers.
+TOVRIN_AVX512 inline void loadTable(__m512i* t, const uint32_t* colours) {
+    for (int j = 0; j < 16; ++j) t[j] = _mm512_loadu_si512(colours + 16 * j);
+}
+
 // Eight pixels per gather; the last pixels short of eight one by one.
 TOVRIN_AVX2 void lookupAvx2Gather(const uint8_t* src, uint32_t* dst, int32_t n,
                                   const uint32_t* colours) {
@@ -71,8 +86,8 @@ TOVRIN_AVX512 void lookupAvx512Gather(const uint8_t* src, uint32_t* dst, int32_t
         _mm512_storeu_si512(dst + i, gather16(idx, colours));
     }
     if (i < n) {
-        const __mmask16 k = static_cast<__mmask16>((1u << (n - i)) - 1);
-        const __m512i idx = _mm512_maskz_cvtepu8_epi32(k, _mm_maskz_loadu_epi8(k, src + i));
+        const __mmask16 k = firstLanes(n - i);
+        const __m512i idx = maskedIndices(k, src + i);
         _mm512_mask_storeu_epi32(
             dst + i, k, _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), k, idx, colours, 4));
     }
@@ -99,16 +114,15 @@ TOVRIN_AVX512 inline __m512i permuteLookup16(const __m512i* t, __m512i idx) {
 TOVRIN_AVX512 void lookupAvx512Permute(const uint8_t* src, uint32_t* dst, int32_t n,
                                        const uint32_t* colours) {
     __m512i t[16];
-    for (int j = 0; j < 16; ++j) t[j] = _mm512_loadu_si512(colours + 16 * j);
+    loadTable(t, colours);
     int32_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m512i idx = widenBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
         _mm512_storeu_si512(dst + i, permuteLookup16(t, idx));
     }
     if (i < n) {
-        const __mmask16 k = static_cast<__mmask16>((1u << (n - i)) - 1);
-        const __m512i idx = _mm512_maskz_cvtepu8_epi32(k, _mm_maskz_loadu_epi8(k, src + i));
-        _mm512_mask_storeu_epi32(dst + i, k, permuteLookup16(t, idx));
+        const __mmask16 k = firstLanes(n - i);
+        _mm512_mask_storeu_epi32(dst + i, k, permuteLookup16(t, maskedIndices(k, src + i)));
     }
 }
 
@@ -119,15 +133,14 @@ TOVRIN_AVX512 void lookupAvx512Permute(const uint8_t* src, uint32_t* dst, int32_
 TOVRIN_AVX512 void lookupAvx512PermuteStream(const uint8_t* src, uint32_t* dst, int32_t n,
                                              const uint32_t* colours) {
     __m512i t[16];
-    for (int j = 0; j < 16; ++j) t[j] = _mm512_loadu_si512(colours + 16 * j);
+    loadTable(t, colours);
     const int32_t toLine =
         static_cast<int32_t>((64 - (reinterpret_cast<std::uintptr_t>(dst) & 63)) & 63) / 4;
     int32_t i = 0;
     if (toLine > 0 && n > 0) {
         const int32_t m = toLine < n ? toLine : n;
-        const __mmask16 k = static_cast<__mmask16>((1u << m) - 1);
-        const __m512i idx = _mm512_maskz_cvtepu8_epi32(k, _mm_maskz_loadu_epi8(k, src));
-        _mm512_mask_storeu_epi32(dst, k, permuteLookup16(t, idx));
+        const __mmask16 k = firstLanes(m);
+        _mm512_mask_storeu_epi32(dst, k, permuteLookup16(t, maskedIndices(k, src)));
         i = m;
     }
     for (; i + 16 <= n; i += 16) {
@@ -135,9 +148,8 @@ TOVRIN_AVX512 void lookupAvx512PermuteStream(const uint8_t* src, uint32_t* dst, 
         _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + i), permuteLookup16(t, idx));
     }
     if (i < n) {
-        const __mmask16 k = static_cast<__mmask16>((1u << (n - i)) - 1);
-        const __m512i idx = _mm512_maskz_cvtepu8_epi32(k, _mm_maskz_loadu_epi8(k, src + i));
-        _mm512_mask_storeu_epi32(dst + i, k, permuteLookup16(t, idx));
+        const __mmask16 k = firstLanes(n - i);
+        _mm512_mask_storeu_epi32(dst + i, k, permuteLookup16(t, maskedIndices(k, src + i)));
     }
     _mm_sfence();  // the lines reach memory before anyone is told about them
 }
