@@ -174,15 +174,58 @@ TEST_F(PlayScreen, DyingShipShowsWreckOrReplacement) {
 }
 
 TEST_F(PlayScreen, BackgroundTilesTheWholeBufferThroughTheScrollWindow) {
-    play.scroll = 5;
     play.levelRunning = 0;  // no markers or texts over the tiles
+    for (const int32_t scroll : {0, 5, 31}) {
+        // Whatever the last frame left must be gone in every band, the copied ones too.
+        for (size_t i = 0; i < backBuffer.pixels.size(); ++i)
+            backBuffer.pixels[i] = static_cast<uint8_t>(i / kBufferWidth);
+        play.scroll = scroll;
+        DrawPlayScreen();
+        const SheetRect tile = sheet::backgroundTile(1, scroll);
+        for (int32_t y = 0; y < backBuffer.height; ++y)
+            for (int32_t x = 0; x < kBufferWidth; ++x)
+                ASSERT_EQ(at(x, y), sheetPixelAt(tile.x + x % 32, tile.y + y % 32))
+                    << "scroll " << scroll << " at " << x << "," << y;
+    }
+}
+
+TEST_F(PlayScreen, WithoutASheetNoBandBecomesACopyOfAnother) {
+    const uint8_t nothing[1] = {0};
+    LoadGraphicsSheetFromMemory(nothing, 0);
+    for (size_t i = 0; i < backBuffer.pixels.size(); ++i)
+        backBuffer.pixels[i] = static_cast<uint8_t>(i / kBufferWidth);
+    const std::vector<uint8_t> before = backBuffer.pixels;
+    play.levelRunning = 0;
     DrawPlayScreen();
-    const SheetRect tile = sheet::backgroundTile(1, 5);
-    for (int32_t r = 0; r <= 11; ++r)
-        for (int32_t c = 0; c < 10; ++c)
-            for (const auto& [x, y] : {std::pair{0, 0}, {31, 31}, {7, 20}})
-                ASSERT_EQ(at(32 * c + x, 32 * r + y), sheetPixelAt(tile.x + x, tile.y + y))
-                    << "tile " << c << "," << r;
+    EXPECT_EQ(backBuffer.pixels, before);
+}
+
+// Rows counted from the top line; the buffer has 384 of them.
+TEST_F(PlayScreen, BufferRowsAreCopiedOnlyWhollyInsideAndApart) {
+    struct Case {
+        int32_t from, to, n;
+        bool copied;
+    };
+    const Case cases[] = {
+        {0, 32, 32, true},   {0, 352, 32, true}, {352, 0, 32, true},  {10, 20, 10, true},
+        {0, 353, 32, false}, {-1, 40, 8, false}, {0, -8, 8, false},   {0, 16, 32, false},
+        {40, 30, 20, false}, {0, 100, 0, false}, {0, 100, -3, false}, {2147483647, 0, 2, false},
+    };
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < backBuffer.pixels.size(); ++i)
+            backBuffer.pixels[i] = static_cast<uint8_t>(i * 7 + i / kBufferWidth);
+        const std::vector<uint8_t> before = backBuffer.pixels;
+        ASSERT_EQ(copyBufferRows(c.from, c.to, c.n), c.copied) << c.from << "->" << c.to;
+        for (int32_t y = 0; y < backBuffer.height; ++y) {
+            const bool target = c.copied && y >= c.to && y < c.to + c.n;
+            for (int32_t x = 0; x < kBufferWidth; x += 7) {
+                const int32_t source = target ? y - c.to + c.from : y;
+                const size_t at =
+                    static_cast<size_t>(backBuffer.height - 1 - source) * kBufferWidth + x;
+                ASSERT_EQ(*bufferPixel(x, y), before[at]) << c.from << "->" << c.to << " at " << y;
+            }
+        }
+    }
 }
 
 TEST_F(PlayScreen, ScoreAndLivesSitEightLinesBelowTheVisibleTop) {

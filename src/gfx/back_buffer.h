@@ -16,6 +16,10 @@ extern BackBuffer backBuffer;
 // Rebuilds the buffer for the current layout's bufferHeight (on a move or resize; never in play).
 void rebuildBackBuffer();
 
+// Copies n whole rows from row `from` to row `to` (rows counted from the top line, as the blits
+// count them); false, and nothing copied, where a range leaves the buffer or the two overlap.
+bool copyBufferRows(int32_t from, int32_t to, int32_t n);
+
 // The byte at buffer position (x, y), y counted from the top line.
 inline uint8_t* bufferPixel(int32_t x, int32_t y) {
     return &backBuffer

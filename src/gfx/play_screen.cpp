@@ -7,7 +7,9 @@
 #include "game/loadout.h"
 #include "game/play_state.h"
 #include "game/texts.h"
+#include "gfx/back_buffer.h"
 #include "gfx/blitters.h"
+#include "gfx/graphics_sheet.h"
 #include "gfx/screen_layout.h"
 #include "gfx/sheet_map.h"
 #include "gfx/text.h"
@@ -41,10 +43,15 @@ int32_t textColour(int32_t colour) {
     return colour >= 0 && colour < 9 ? TextColourTable[colour] : 0;
 }
 
+// Every band of 32 rows shows the same ten tiles. The first band is drawn; the others are copies
+// of it, each one run of memory (the buffer's rows follow each other) instead of 320 short pieces.
 void drawBackground() {
     const SheetRect tile = sheet::backgroundTile(activeLevel.backgroundTile, play.scroll);
-    for (int32_t r = 0; r <= screenLayout.rows; ++r)
+    for (int32_t r = 0; r <= screenLayout.rows; ++r) {
+        // Without a sheet the tiles are not drawn, and no band may become a copy of another.
+        if (r > 0 && graphicsSheet.valid && copyBufferRows(0, 32 * r, 32)) continue;
         for (int32_t c = 0; c < 10; ++c) opaque(tile, 32 * c, 32 * r);
+    }
 }
 
 void drawBackText(int32_t bufferHeight) {
