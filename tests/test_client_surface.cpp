@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fixtures/game_fixture.h"
@@ -18,7 +19,19 @@ namespace {
 std::vector<uint32_t> seenBefore;
 int32_t announced = 0;
 
-class ClientSurfaceWrites : public testing::TestWithParam<int> {
+// Every pixel of the surface, wherever it is kept.
+std::vector<uint32_t> picture() {
+    std::vector<uint32_t> out;
+    for (int32_t y = 0; y < windowDC.height; ++y)
+        for (int32_t x = 0; x < windowDC.width; ++x) out.push_back(surfacePixel(x, y));
+    return out;
+}
+
+// The field's rectangle at the default layout.
+constexpr SurfaceRect kField = {12, 12, 320, 364};
+
+// Parameter: the writer, and whether the field has its own block.
+class ClientSurfaceWrites : public testing::TestWithParam<std::tuple<int, bool>> {
 protected:
     void SetUp() override {
         resetGameGlobals();
@@ -26,20 +39,26 @@ protected:
         computeScreenLayout(542, 388, 0);
         rebuildBackBuffer();
         resizeClientSurface(542, 388, 0x123456);
+        surfaceFieldApart = std::get<1>(GetParam());
+        placeSurfaceField(kField.x, kField.y, kField.w, kField.h);
         announced = 0;
         surfaceWillChange = [] {
             ++announced;
-            seenBefore.assign(windowDC.pixels.begin(), windowDC.pixels.end());
+            seenBefore = picture();
         };
     }
-    void TearDown() override { surfaceWillChange = nullptr; }
+    void TearDown() override {
+        surfaceWillChange = nullptr;
+        surfaceFieldApart = false;
+        placeSurfaceField(0, 0, 0, 0);
+    }
 };
 
 // Every way of writing the surface announces itself before the first pixel changes, so that a
 // display server still reading the pixels is waited for; none leaves the write unannounced.
 TEST_P(ClientSurfaceWrites, AnnounceBeforeTheFirstPixelChanges) {
-    const std::vector<uint32_t> before(windowDC.pixels.begin(), windowDC.pixels.end());
-    switch (GetParam()) {
+    const std::vector<uint32_t> before = picture();
+    switch (std::get<0>(GetParam())) {
         case 0:
             fillClientSurface(0x000000);
             break;
@@ -52,13 +71,126 @@ TEST_P(ClientSurfaceWrites, AnnounceBeforeTheFirstPixelChanges) {
         case 3:
             resizeClientSurface(542, 388, 0x000000);
             break;
+        case 4:
+            copyBufferToWindow(0, 0, 320, 40, 12, 12);
+            break;
+        case 5:
+            drawSurfaceLine(100, 0, 100, 100, 0xFFFFFF);
+            break;
     }
     EXPECT_GE(announced, 1);
     EXPECT_EQ(seenBefore, before);
-    EXPECT_NE(std::vector<uint32_t>(windowDC.pixels.begin(), windowDC.pixels.end()), before);
+    EXPECT_NE(picture(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, ClientSurfaceWrites, testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Writers, ClientSurfaceWrites,
+                         testing::Combine(testing::Range(0, 6), testing::Bool()));
+
+// The field's own block changes where the pixels are kept, never the picture: the same writes,
+// among them pieces across the field's edges, give the same pixels with and without it, and
+// the block holds the field in rows of exactly its width.
+TEST(ClientSurfaceField, OwnBlockShowsTheSamePicture) {
+    resetGameGlobals();
+    loadTestSheet();
+    computeScreenLayout(542, 388, 0);
+    rebuildBackBuffer();
+    for (size_t i = 0; i < backBuffer.pixels.size(); ++i)
+        backBuffer.pixels[i] = static_cast<uint8_t>(10 + i % 236);
+    const auto draw = [] {
+        resizeClientSurface(542, 388, 0x123456);
+        placeSurfaceField(kField.x, kField.y, kField.w, kField.h);
+        copyBufferToWindow(0, 20, 320, 364, 12, 12);   // the frame's copy
+        copyBufferToWindow(0, 0, 40, 30, 0, 0);        // over its top-left corner
+        copyBufferToWindow(0, 50, 320, 10, 200, 370);  // over its bottom edge, and beyond
+        copyBufferToWindow(5, 5, 100, 20, 300, 100);   // over its right edge
+        drawSurfaceLine(0, 200, 542, 200, 0xABCDEF);   // through the field
+        drawSurfaceLine(331, 0, 331, 388, 0x0F0F0F);   // its last column
+        drawSurfaceLine(332, 0, 332, 388, 0xF0F0F0);   // the first column beside it
+        return picture();
+    };
+    surfaceFieldApart = false;
+    const std::vector<uint32_t> together = draw();
+    EXPECT_EQ(windowDC.field.w, 0);
+    surfaceFieldApart = true;
+    const std::vector<uint32_t> apart = draw();
+    EXPECT_EQ(apart, together);
+
+    const SurfaceRect& f = windowDC.field;
+    ASSERT_EQ(f.x, kField.x);
+    ASSERT_EQ(f.w, kField.w);
+    ASSERT_EQ(windowDC.fieldPixels.size(), static_cast<size_t>(f.w) * f.h);
+    for (int32_t row = 0; row < f.h; ++row) {
+        const SurfaceRun run = surfaceRun(f.x, f.y + row, 400);
+        ASSERT_EQ(run.n, f.w);
+        ASSERT_EQ(run.at, windowDC.fieldPixels.data() + static_cast<size_t>(row) * f.w);
+    }
+    // Left of the field a run ends where the field begins.
+    EXPECT_EQ(surfaceRun(0, 100, 400).n, f.x);
+    EXPECT_EQ(surfaceRun(0, 5, 400).n, 400);
+
+    // Back into the surface's own lines: the same picture, now in `pixels` alone.
+    surfaceFieldApart = false;
+    placeSurfaceField(kField.x, kField.y, kField.w, kField.h);
+    EXPECT_EQ(windowDC.field.w, 0);
+    EXPECT_TRUE(windowDC.fieldPixels.empty());
+    EXPECT_EQ(std::vector<uint32_t>(windowDC.pixels.begin(), windowDC.pixels.end()), together);
+
+    // Moved: the pixels go with the rectangle's new place, the picture stays.
+    surfaceFieldApart = true;
+    placeSurfaceField(kField.x, kField.y, kField.w, kField.h);
+    placeSurfaceField(100, 50, 500, 500);  // cut to the surface
+    EXPECT_EQ(windowDC.field.w, 442);
+    EXPECT_EQ(windowDC.field.h, 338);
+    EXPECT_EQ(picture(), together);
+    surfaceFieldApart = false;
+    placeSurfaceField(0, 0, 0, 0);
+}
+
+// The pieces that show a rectangle cover each of its pixels once, inside the surface, the field's
+// piece inside the field and the others outside it, each with its place in its block.
+TEST(ClientSurfaceField, PiecesCoverTheRectangleOnce) {
+    resizeClientSurface(60, 40, 0);
+    surfaceFieldApart = true;
+    placeSurfaceField(10, 8, 20, 15);
+    for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < 60; ++x)
+            *surfaceRun(x, y, 1).at = static_cast<uint32_t>(y * 100 + x);
+    const SurfaceRect rects[] = {
+        {0, 0, 60, 40},    {10, 8, 20, 15}, {12, 10, 3, 3},  {0, 0, 11, 9},  {29, 22, 10, 10},
+        {-5, -5, 200, 12}, {40, 0, 20, 40}, {0, 30, 60, 10}, {5, 12, 50, 2}, {30, 8, 5, 15},
+        {0, 0, 0, 10},     {70, 0, 5, 5},   {10, 23, 20, 1}};
+    for (const SurfaceRect& r : rects) {
+        SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " " << r.w << "x" << r.h);
+        SurfacePiece pieces[5];
+        const int32_t n = surfacePieces(r, pieces);
+        std::vector<int> covered(60 * 40, 0);
+        for (int32_t i = 0; i < n; ++i) {
+            const SurfacePiece& p = pieces[i];
+            ASSERT_GT(p.client.w, 0);
+            ASSERT_GT(p.client.h, 0);
+            const int32_t pitch = p.inField ? 20 : 60;
+            const uint32_t* block =
+                p.inField ? windowDC.fieldPixels.data() : windowDC.pixels.data();
+            for (int32_t y = p.client.y; y < p.client.y + p.client.h; ++y)
+                for (int32_t x = p.client.x; x < p.client.x + p.client.w; ++x) {
+                    const bool inField = x >= 10 && x < 30 && y >= 8 && y < 23;
+                    ASSERT_EQ(p.inField, inField) << x << "," << y;
+                    ++covered[static_cast<size_t>(y) * 60 + x];
+                    const int32_t bx = p.blockX + x - p.client.x, by = p.blockY + y - p.client.y;
+                    ASSERT_EQ(block[static_cast<size_t>(by) * pitch + bx],
+                              static_cast<uint32_t>(y * 100 + x));
+                }
+        }
+        for (int32_t y = 0; y < 40; ++y)
+            for (int32_t x = 0; x < 60; ++x) {
+                const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+                ASSERT_EQ(covered[static_cast<size_t>(y) * 60 + x], inside ? 1 : 0)
+                    << x << "," << y;
+            }
+    }
+    surfaceFieldApart = false;
+    placeSurfaceField(0, 0, 0, 0);
+}
 
 // Memory the window hands out: the surface lives in it, goes back to it when it grows, and heap
 // memory is never handed to the window's release.

@@ -23,7 +23,7 @@ struct FieldCopy {
 std::vector<FieldCopy> fieldCopies;
 
 uint32_t at(int32_t x, int32_t y) {
-    return windowDC.pixels[static_cast<size_t>(y) * windowDC.width + x];
+    return surfacePixel(x, y);
 }
 
 class Painting : public testing::Test {

@@ -150,9 +150,7 @@ TEST_F(QtWindow, TheWindowShowsTheSurfacePixelForPixel) {
     int wrong = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
-            if ((shown.pixel(x, y) & 0xFFFFFFu) !=
-                (windowDC.pixels[static_cast<size_t>(y) * windowDC.width + x] & 0xFFFFFFu))
-                ++wrong;
+            if ((shown.pixel(x, y) & 0xFFFFFFu) != (surfacePixel(x, y) & 0xFFFFFFu)) ++wrong;
     EXPECT_EQ(wrong, 0);
     // And the surface is opaque, so nothing below shows through.
     EXPECT_EQ(windowDC.pixels[0] & 0xFF000000u, 0xFF000000u);

@@ -33,6 +33,8 @@ void OnMoveOrSize(uint32_t message, WParam wParam, LParam lParam) {
         !windowDC.exists)
         resizeClientSurface(lastClientWidth, lastClientHeight,
                             windowHost.systemColours().buttonFace);
+    placeSurfaceField(screenLayout.margin, screenLayout.margin, kBufferWidth,
+                      screenLayout.visibleHeight);
     if (messageLoopStarted) windowHost.invalidate(true);
     windowHost.updateWindow();
 }

@@ -8,6 +8,7 @@
 #include "gfx/palette_lookup.h"
 
 ClientSurface windowDC;
+bool surfaceFieldApart = false;
 uint32_t surfaceOpaqueBits = 0;
 void (*surfaceChanged)(int32_t x, int32_t y, int32_t w, int32_t h) = nullptr;
 void (*surfaceWillChange)() = nullptr;
@@ -16,6 +17,28 @@ SurfaceMemory surfaceMemory;
 namespace {
 void beforeWrite() {
     if (surfaceWillChange != nullptr) surfaceWillChange();
+}
+
+// Moves the field's pixels back into the surface's own lines and lets go of its block.
+void joinField() {
+    const SurfaceRect f = windowDC.field;
+    if (f.w > 0)
+        for (int32_t row = 0; row < f.h; ++row)
+            std::copy_n(
+                &windowDC.fieldPixels[static_cast<std::size_t>(row) * f.w], f.w,
+                &windowDC.pixels[static_cast<std::size_t>(f.y + row) * windowDC.width + f.x]);
+    windowDC.field = SurfaceRect{};
+    std::vector<uint32_t, SurfaceAllocator<uint32_t>>().swap(windowDC.fieldPixels);
+}
+
+SurfaceRect cutToSurface(SurfaceRect r) {
+    const int32_t x1 = std::min(r.x + std::max(r.w, 0), windowDC.width);
+    const int32_t y1 = std::min(r.y + std::max(r.h, 0), windowDC.height);
+    r.x = std::max(r.x, 0);
+    r.y = std::max(r.y, 0);
+    r.w = std::max(x1 - r.x, 0);
+    r.h = std::max(y1 - r.y, 0);
+    return r;
 }
 }  // namespace
 
@@ -30,6 +53,9 @@ uint32_t surfaceColour(uint8_t index) {
 
 void resizeClientSurface(int32_t width, int32_t height, uint32_t fill) {
     beforeWrite();
+    // The field's block goes first: the layout places it again in the new size.
+    windowDC.field = SurfaceRect{};
+    std::vector<uint32_t, SurfaceAllocator<uint32_t>>().swap(windowDC.fieldPixels);
     windowDC.width = std::max(width, 0);
     windowDC.height = std::max(height, 0);
     windowDC.pixels.assign(static_cast<std::size_t>(windowDC.width) * windowDC.height,
@@ -40,8 +66,58 @@ void resizeClientSurface(int32_t width, int32_t height, uint32_t fill) {
 void fillClientSurface(uint32_t colour) {
     beforeWrite();
     std::fill(windowDC.pixels.begin(), windowDC.pixels.end(), colour | surfaceOpaqueBits);
+    std::fill(windowDC.fieldPixels.begin(), windowDC.fieldPixels.end(), colour | surfaceOpaqueBits);
     if (surfaceChanged != nullptr && windowDC.exists)
         surfaceChanged(0, 0, windowDC.width, windowDC.height);
+}
+
+void placeSurfaceField(int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (!windowDC.exists) return;
+    const SurfaceRect want = surfaceFieldApart ? cutToSurface({x, y, w, h}) : SurfaceRect{};
+    const SurfaceRect& f = windowDC.field;
+    if (want.x == f.x && want.y == f.y && want.w == f.w && want.h == f.h) return;
+    beforeWrite();
+    joinField();
+    if (want.w == 0 || want.h == 0) return;
+    windowDC.fieldPixels.resize(static_cast<std::size_t>(want.w) * want.h);
+    for (int32_t row = 0; row < want.h; ++row)
+        std::copy_n(
+            &windowDC.pixels[static_cast<std::size_t>(want.y + row) * windowDC.width + want.x],
+            want.w, &windowDC.fieldPixels[static_cast<std::size_t>(row) * want.w]);
+    windowDC.field = want;
+}
+
+SurfaceRun surfaceRun(int32_t x, int32_t y, int32_t n) {
+    const SurfaceRect& f = windowDC.field;
+    if (f.w > 0 && y >= f.y && y < f.y + f.h) {
+        if (x >= f.x && x < f.x + f.w)
+            return {&windowDC.fieldPixels[static_cast<std::size_t>(y - f.y) * f.w + (x - f.x)],
+                    std::min(n, f.x + f.w - x)};
+        if (x < f.x) n = std::min(n, f.x - x);
+    }
+    return {&windowDC.pixels[static_cast<std::size_t>(y) * windowDC.width + x], n};
+}
+
+int32_t surfacePieces(SurfaceRect r, SurfacePiece (&out)[5]) {
+    r = cutToSurface(r);
+    if (r.w == 0 || r.h == 0) return 0;
+    const SurfaceRect& f = windowDC.field;
+    const int32_t x0 = std::max(r.x, f.x), x1 = std::min(r.x + r.w, f.x + f.w);
+    const int32_t y0 = std::max(r.y, f.y), y1 = std::min(r.y + r.h, f.y + f.h);
+    if (f.w == 0 || x0 >= x1 || y0 >= y1) {
+        out[0] = {r, false, r.x, r.y};
+        return 1;
+    }
+    int32_t n = 0;
+    out[n++] = {{x0, y0, x1 - x0, y1 - y0}, true, x0 - f.x, y0 - f.y};
+    // Around it: the lines above and below in full, then left and right of it.
+    const SurfaceRect around[4] = {{r.x, r.y, r.w, y0 - r.y},
+                                   {r.x, y1, r.w, r.y + r.h - y1},
+                                   {r.x, y0, x0 - r.x, y1 - y0},
+                                   {x1, y0, r.x + r.w - x1, y1 - y0}};
+    for (const SurfaceRect& a : around)
+        if (a.w > 0 && a.h > 0) out[n++] = {a, false, a.x, a.y};
+    return n;
 }
 
 void copyBufferToWindow(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t dstX,
@@ -66,8 +142,11 @@ void copyBufferToWindow(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_
     for (int32_t i = 0; i < 256; ++i) colours[i] = surfaceColour(static_cast<uint8_t>(i));
     for (int32_t row = 0; row < ch; ++row) {
         const uint8_t* src = bufferPixel(sx, sy + row);
-        uint32_t* dst = &windowDC.pixels[static_cast<std::size_t>(dy + row) * windowDC.width + dx];
-        convertIndexedRow(src, dst, cw, colours);
+        for (int32_t done = 0; done < cw;) {
+            const SurfaceRun run = surfaceRun(dx + done, dy + row, cw - done);
+            convertIndexedRow(src + done, run.at, run.n, colours);
+            done += run.n;
+        }
     }
     if (surfaceChanged != nullptr) surfaceChanged(dx, dy, cw, ch);
 }
@@ -77,8 +156,7 @@ void drawSurfaceLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t co
     beforeWrite();
     auto put = [&](int32_t x, int32_t y) {
         if (x >= 0 && y >= 0 && x < windowDC.width && y < windowDC.height)
-            windowDC.pixels[static_cast<std::size_t>(y) * windowDC.width + x] =
-                colour | surfaceOpaqueBits;
+            *surfaceRun(x, y, 1).at = colour | surfaceOpaqueBits;
     };
     if (y0 == y1) {
         const int32_t step = x1 >= x0 ? 1 : -1;

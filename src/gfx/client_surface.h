@@ -33,17 +33,58 @@ struct SurfaceAllocator {
     }
 };
 
+struct SurfaceRect {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+};
+
 // The window's client area as the program draws it: 0x00RRGGBB pixels, client size, top line
 // first. Pieces of the 8-bit back buffer are copied into it through the GamePalette; the edges
 // are drawn into it as lines. It does not exist before the first move or resize of the window.
+//
+// The play field's rectangle may keep its pixels in a block of their own, in rows of exactly its
+// width (where the display server reads the surface: a frame then writes, and the server reads,
+// one run of memory). Inside that rectangle `pixels` is unused; surfaceRun finds any pixel.
 struct ClientSurface {
     std::vector<uint32_t, SurfaceAllocator<uint32_t>> pixels;
     int32_t width = 0;
     int32_t height = 0;
     bool exists = false;
+    std::vector<uint32_t, SurfaceAllocator<uint32_t>> fieldPixels;  // field.w x field.h
+    SurfaceRect field;                                              // w == 0: no block of its own
 };
 
 extern ClientSurface windowDC;
+
+// Whether placeSurfaceField gives the field its block: set by a window whose server reads the
+// surface's memory, false elsewhere.
+extern bool surfaceFieldApart;
+
+// Where the layout puts the field (client coordinates). With surfaceFieldApart the rectangle's
+// pixels move into a block of their own, otherwise (or when it is cleared) back into `pixels`; the
+// picture stays the same. Cut to the surface.
+void placeSurfaceField(int32_t x, int32_t y, int32_t w, int32_t h);
+
+// The surface's memory from pixel (x, y) to the right: its address and how many of the next n
+// pixels of the line it holds (1 to n). For a pixel inside the surface and n >= 1.
+struct SurfaceRun {
+    uint32_t* at;
+    int32_t n;
+};
+SurfaceRun surfaceRun(int32_t x, int32_t y, int32_t n);
+
+inline uint32_t surfacePixel(int32_t x, int32_t y) {
+    return *surfaceRun(x, y, 1).at;
+}
+
+// A rectangle of the surface in the pieces that show it: one in the field's block (if it meets
+// the field) and up to four around it in `pixels`. Each piece gives its place in the client and in
+// its block. Returns the number of pieces; the rectangle is first cut to the surface.
+struct SurfacePiece {
+    SurfaceRect client;
+    bool inField;
+    int32_t blockX, blockY;  // the piece's top-left in its block
+};
+int32_t surfacePieces(SurfaceRect r, SurfacePiece (&out)[5]);
 
 // Bits every pixel of the surface carries besides its colour: the window's opaque alpha
 // (0xFF000000), so that the window can show the surface as it is. 0 where nobody shows it.

@@ -101,8 +101,10 @@ void copyPanelPiece(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t ds
         const int32_t ty = texture.sheetY + floorMod32(srcY + i - texture.originY);
         const uint8_t* tex =
             &s.pixels[static_cast<size_t>(s.height - 1 - ty) * s.width + texture.sheetX];
-        uint32_t* dst = &windowDC.pixels[static_cast<size_t>(dstY + i) * windowDC.width + dstX];
-        for (int32_t j = j0; j < j1; ++j) dst[j] = colours[tex[floorMod32(srcX + j)]];
+        for (int32_t j = j0; j < j1;) {
+            const SurfaceRun run = surfaceRun(dstX + j, dstY + i, j1 - j);
+            for (int32_t k = 0; k < run.n; ++k, ++j) run.at[k] = colours[tex[floorMod32(srcX + j)]];
+        }
     }
     if (surfaceChanged != nullptr) surfaceChanged(dstX + j0, dstY + i0, j1 - j0, i1 - i0);
 }

@@ -128,6 +128,7 @@ bool shmPresentOpen() {
     surfaceMemory.allocate = allocateShared;
     surfaceMemory.release = releaseShared;
     surfaceWillChange = shmPresentWait;
+    surfaceFieldApart = true;
     return true;
 }
 
@@ -149,19 +150,25 @@ void shmPresentWait() {
 bool shmPresentRect(uint32_t window, int32_t x, int32_t y, int32_t w, int32_t h) {
     if (conn == nullptr || !windowDC.exists) return false;
     const xcb_shm_seg_t seg = segmentOf(windowDC.pixels.data());
-    if (seg == 0 || xcb_connection_has_error(conn) != 0 || !useWindow(window)) return false;
-    if (x < 0) w += x, x = 0;
-    if (y < 0) h += y, y = 0;
-    if (x + w > windowDC.width) w = windowDC.width - x;
-    if (y + h > windowDC.height) h = windowDC.height - y;
-    if (w <= 0 || h <= 0) return true;
-    xcb_shm_put_image(conn, window, gc, static_cast<uint16_t>(windowDC.width),
-                      static_cast<uint16_t>(windowDC.height), static_cast<uint16_t>(x),
-                      static_cast<uint16_t>(y), static_cast<uint16_t>(w), static_cast<uint16_t>(h),
-                      static_cast<int16_t>(x), static_cast<int16_t>(y), depth,
-                      XCB_IMAGE_FORMAT_Z_PIXMAP, 1, seg, 0);
-    xcb_flush(conn);
-    ++outstanding;
+    const xcb_shm_seg_t fieldSeg =
+        windowDC.field.w > 0 ? segmentOf(windowDC.fieldPixels.data()) : seg;
+    if (seg == 0 || fieldSeg == 0 || xcb_connection_has_error(conn) != 0 || !useWindow(window))
+        return false;
+    SurfacePiece pieces[5];
+    const int32_t n = surfacePieces({x, y, w, h}, pieces);
+    for (int32_t i = 0; i < n; ++i) {
+        const SurfacePiece& p = pieces[i];
+        const int32_t blockW = p.inField ? windowDC.field.w : windowDC.width;
+        const int32_t blockH = p.inField ? windowDC.field.h : windowDC.height;
+        xcb_shm_put_image(conn, window, gc, static_cast<uint16_t>(blockW),
+                          static_cast<uint16_t>(blockH), static_cast<uint16_t>(p.blockX),
+                          static_cast<uint16_t>(p.blockY), static_cast<uint16_t>(p.client.w),
+                          static_cast<uint16_t>(p.client.h), static_cast<int16_t>(p.client.x),
+                          static_cast<int16_t>(p.client.y), depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 1,
+                          p.inField ? fieldSeg : seg, 0);
+        ++outstanding;
+    }
+    if (n > 0) xcb_flush(conn);
     return true;
 }
 
@@ -170,6 +177,9 @@ void shmPresentClose() {
     shmPresentWait();
     // The surface keeps its memory until it is freed; only the server lets go of it.
     for (Segment& s : segments) s.seg = 0;
+    // Shown the toolkit's way from now on: the field goes back into the surface's lines.
+    surfaceFieldApart = false;
+    placeSurfaceField(0, 0, 0, 0);
     xcb_disconnect(conn);
     conn = nullptr;
     target = 0;

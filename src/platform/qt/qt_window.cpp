@@ -134,10 +134,20 @@ protected:
         // copy or conversion of ours on the way.
         const QImage surface(reinterpret_cast<const uchar*>(windowDC.pixels.data()), windowDC.width,
                              windowDC.height, windowDC.width * 4, QImage::Format_RGB32);
-        const QRect r = e->rect().intersected(surface.rect());
+        const SurfaceRect& f = windowDC.field;
+        const QImage field(reinterpret_cast<const uchar*>(windowDC.fieldPixels.data()), f.w, f.h,
+                           f.w * 4, QImage::Format_RGB32);
+        const QRect r = e->rect();
+        SurfacePiece pieces[5];
+        const int32_t n = surfacePieces({r.x(), r.y(), r.width(), r.height()}, pieces);
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage(r, surface, r);
+        for (int32_t i = 0; i < n; ++i) {
+            const SurfacePiece& piece = pieces[i];
+            const QRect to(piece.client.x, piece.client.y, piece.client.w, piece.client.h);
+            p.drawImage(to, piece.inField ? field : surface,
+                        QRect(piece.blockX, piece.blockY, to.width(), to.height()));
+        }
     }
 
     void resizeEvent(QResizeEvent*) override { sendSize(); }
