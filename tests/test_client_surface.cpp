@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -10,6 +12,7 @@
 #include "fixtures/test_sheet.h"
 #include "gfx/back_buffer.h"
 #include "gfx/client_surface.h"
+#include "gfx/graphics_sheet.h"
 #include "gfx/palette_lookup.h"
 #include "gfx/screen_layout.h"
 
@@ -161,7 +164,7 @@ TEST(ClientSurfaceField, PiecesCoverTheRectangleOnce) {
         {0, 0, 0, 10},     {70, 0, 5, 5},   {10, 23, 20, 1}};
     for (const SurfaceRect& r : rects) {
         SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " " << r.w << "x" << r.h);
-        SurfacePiece pieces[5];
+        SurfacePiece pieces[kMostSurfacePieces];
         const int32_t n = surfacePieces(r, pieces);
         std::vector<int> covered(60 * 40, 0);
         for (int32_t i = 0; i < n; ++i) {
@@ -271,3 +274,66 @@ TEST(PaletteLookup, EveryFormMatchesThePlainLoopAndStaysInsideTheRow) {
 }
 
 }  // namespace
+
+// The field's block converts again only what differs from what it shows, its rows turned with
+// the scrolling picture; through scrolls, repaints, sprites, palette changes and other writes into
+// the block, every pixel of the field is still its buffer index's colour.
+TEST(ClientSurfaceField, OnlyWhatChangedIsConvertedAndEveryPixelIsRight) {
+    resetGameGlobals();
+    loadTestSheet();
+    computeScreenLayout(542, 388, 0);
+    rebuildBackBuffer();
+    resizeClientSurface(542, 388, 0x123456);
+    surfaceFieldApart = true;
+    placeSurfaceField(kField.x, kField.y, kField.w, kField.h);
+    const int32_t top = 20;  // the buffer line shown first
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int32_t y = 0; y < backBuffer.height; ++y)
+        for (int32_t x = 0; x < kBufferWidth; ++x)
+            *bufferPixel(x, y) = static_cast<uint8_t>(10 + next(200));
+    std::vector<int32_t> tops;
+    for (int32_t frame = 0; frame < 60; ++frame) {
+        SCOPED_TRACE(frame);
+        const uint32_t what = frame < 3 ? 0 : next(10);
+        if (what <= 5) {  // the background moves down a line, a new one comes in at the top
+            for (int32_t y = backBuffer.height - 1; y > 0; --y)
+                std::memcpy(bufferPixel(0, y), bufferPixel(0, y - 1), kBufferWidth);
+            for (int32_t x = 0; x < kBufferWidth; ++x)
+                *bufferPixel(x, 0) = static_cast<uint8_t>(10 + next(200));
+        } else if (what == 6) {  // two lines at once
+            for (int32_t y = backBuffer.height - 1; y > 1; --y)
+                std::memcpy(bufferPixel(0, y), bufferPixel(0, y - 2), kBufferWidth);
+        } else if (what == 7) {  // another colour for a few entries
+            for (int32_t k = 0; k < 4; ++k)
+                gamePalette.entries[10 + next(200)].red ^= static_cast<uint8_t>(1 + next(255));
+        } else if (what == 8) {  // something else writes into the block
+            const int32_t x = 12 + static_cast<int32_t>(next(320));
+            drawSurfaceLine(x, 0, x, 388, 0xABCDEF);
+            drawSurfaceLine(0, 100, 400, 100, 0xABCDEF);
+        }  // 9: the same picture again, as a repaint shows it
+        // Sprites: a few rectangles of their own indices, moving between frames.
+        for (int32_t k = 0; k < 6; ++k) {
+            const int32_t x0 = static_cast<int32_t>(next(300)),
+                          y0 = static_cast<int32_t>(next(360));
+            for (int32_t y = y0; y < std::min(y0 + 24, backBuffer.height); ++y)
+                for (int32_t x = x0; x < std::min(x0 + 20, kBufferWidth); ++x)
+                    *bufferPixel(x, y) = static_cast<uint8_t>(10 + k);
+        }
+        copyBufferToWindow(0, top, kField.w, kField.h, kField.x, kField.y);
+        tops.push_back(windowDC.fieldTop);
+        for (int32_t y = 0; y < kField.h; ++y)
+            for (int32_t x = 0; x < kField.w; ++x)
+                ASSERT_EQ(surfacePixel(kField.x + x, kField.y + y),
+                          surfaceColour(*bufferPixel(x, top + y)))
+                    << x << "," << y;
+    }
+    // The rows did turn: the frames took the way that converts only what changed.
+    std::sort(tops.begin(), tops.end());
+    EXPECT_GT(std::unique(tops.begin(), tops.end()) - tops.begin(), 20);
+    surfaceFieldApart = false;
+    placeSurfaceField(0, 0, 0, 0);
+}

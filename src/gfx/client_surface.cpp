@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "gfx/back_buffer.h"
 #include "gfx/graphics_sheet.h"
@@ -19,15 +20,40 @@ void beforeWrite() {
     if (surfaceWillChange != nullptr) surfaceWillChange();
 }
 
+// What the field's block shows, as palette indices in the block's own rows, and the colours they
+// were converted with. Any other write into the block makes it unknown.
+std::vector<uint8_t> fieldShown;
+uint32_t fieldColours[256];
+bool fieldShownKnown = false;
+
+// The block's row that holds the field's line y (0: its first).
+std::size_t fieldRow(int32_t y) {
+    const SurfaceRect& f = windowDC.field;
+    return static_cast<std::size_t>((y + windowDC.fieldTop) % f.h);
+}
+
+SurfaceRun locate(int32_t x, int32_t y, int32_t n) {
+    const SurfaceRect& f = windowDC.field;
+    if (f.w > 0 && y >= f.y && y < f.y + f.h) {
+        if (x >= f.x && x < f.x + f.w)
+            return {&windowDC.fieldPixels[fieldRow(y - f.y) * f.w + (x - f.x)],
+                    std::min(n, f.x + f.w - x)};
+        if (x < f.x) n = std::min(n, f.x - x);
+    }
+    return {&windowDC.pixels[static_cast<std::size_t>(y) * windowDC.width + x], n};
+}
+
 // Moves the field's pixels back into the surface's own lines and lets go of its block.
 void joinField() {
     const SurfaceRect f = windowDC.field;
     if (f.w > 0)
         for (int32_t row = 0; row < f.h; ++row)
             std::copy_n(
-                &windowDC.fieldPixels[static_cast<std::size_t>(row) * f.w], f.w,
+                &windowDC.fieldPixels[fieldRow(row) * f.w], f.w,
                 &windowDC.pixels[static_cast<std::size_t>(f.y + row) * windowDC.width + f.x]);
     windowDC.field = SurfaceRect{};
+    windowDC.fieldTop = 0;
+    fieldShownKnown = false;
     std::vector<uint32_t, SurfaceAllocator<uint32_t>>().swap(windowDC.fieldPixels);
 }
 
@@ -55,6 +81,8 @@ void resizeClientSurface(int32_t width, int32_t height, uint32_t fill) {
     beforeWrite();
     // The field's block goes first: the layout places it again in the new size.
     windowDC.field = SurfaceRect{};
+    windowDC.fieldTop = 0;
+    fieldShownKnown = false;
     std::vector<uint32_t, SurfaceAllocator<uint32_t>>().swap(windowDC.fieldPixels);
     windowDC.width = std::max(width, 0);
     windowDC.height = std::max(height, 0);
@@ -67,6 +95,7 @@ void fillClientSurface(uint32_t colour) {
     beforeWrite();
     std::fill(windowDC.pixels.begin(), windowDC.pixels.end(), colour | surfaceOpaqueBits);
     std::fill(windowDC.fieldPixels.begin(), windowDC.fieldPixels.end(), colour | surfaceOpaqueBits);
+    fieldShownKnown = false;
     if (surfaceChanged != nullptr && windowDC.exists)
         surfaceChanged(0, 0, windowDC.width, windowDC.height);
 }
@@ -85,20 +114,22 @@ void placeSurfaceField(int32_t x, int32_t y, int32_t w, int32_t h) {
             &windowDC.pixels[static_cast<std::size_t>(want.y + row) * windowDC.width + want.x],
             want.w, &windowDC.fieldPixels[static_cast<std::size_t>(row) * want.w]);
     windowDC.field = want;
+    fieldShown.assign(windowDC.fieldPixels.size(), 0);
 }
 
 SurfaceRun surfaceRun(int32_t x, int32_t y, int32_t n) {
-    const SurfaceRect& f = windowDC.field;
-    if (f.w > 0 && y >= f.y && y < f.y + f.h) {
-        if (x >= f.x && x < f.x + f.w)
-            return {&windowDC.fieldPixels[static_cast<std::size_t>(y - f.y) * f.w + (x - f.x)],
-                    std::min(n, f.x + f.w - x)};
-        if (x < f.x) n = std::min(n, f.x - x);
-    }
-    return {&windowDC.pixels[static_cast<std::size_t>(y) * windowDC.width + x], n};
+    const SurfaceRun run = locate(x, y, n);
+    if (!windowDC.fieldPixels.empty() && run.at >= windowDC.fieldPixels.data() &&
+        run.at < windowDC.fieldPixels.data() + windowDC.fieldPixels.size())
+        fieldShownKnown = false;
+    return run;
 }
 
-int32_t surfacePieces(SurfaceRect r, SurfacePiece (&out)[5]) {
+uint32_t surfacePixel(int32_t x, int32_t y) {
+    return *locate(x, y, 1).at;
+}
+
+int32_t surfacePieces(SurfaceRect r, SurfacePiece (&out)[kMostSurfacePieces]) {
     r = cutToSurface(r);
     if (r.w == 0 || r.h == 0) return 0;
     const SurfaceRect& f = windowDC.field;
@@ -109,7 +140,11 @@ int32_t surfacePieces(SurfaceRect r, SurfacePiece (&out)[5]) {
         return 1;
     }
     int32_t n = 0;
-    out[n++] = {{x0, y0, x1 - x0, y1 - y0}, true, x0 - f.x, y0 - f.y};
+    // The block's rows from the piece's first line on, up to the block's end and from its start.
+    const int32_t first = static_cast<int32_t>(fieldRow(y0 - f.y));
+    const int32_t toEnd = std::min(y1 - y0, f.h - first);
+    out[n++] = {{x0, y0, x1 - x0, toEnd}, true, x0 - f.x, first};
+    if (toEnd < y1 - y0) out[n++] = {{x0, y0 + toEnd, x1 - x0, y1 - y0 - toEnd}, true, x0 - f.x, 0};
     // Around it: the lines above and below in full, then left and right of it.
     const SurfaceRect around[4] = {{r.x, r.y, r.w, y0 - r.y},
                                    {r.x, y1, r.w, r.y + r.h - y1},
@@ -119,6 +154,75 @@ int32_t surfacePieces(SurfaceRect r, SurfacePiece (&out)[5]) {
         if (a.w > 0 && a.h > 0) out[n++] = {a, false, a.x, a.y};
     return n;
 }
+
+namespace {
+
+constexpr int32_t kChunk = 32;  // pixels compared, and converted again, together
+
+bool sameChunk(const uint8_t* a, const uint8_t* b) {
+    uint64_t differ = 0;
+    for (int32_t i = 0; i < kChunk; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        differ |= x ^ y;
+    }
+    return differ == 0;
+}
+
+// How many lines the picture moved down since the block was last written: one while the
+// background scrolls, none when the same step is shown again (a repaint). Guessed from a few
+// lines; a wrong guess costs time, never a pixel.
+int32_t fieldMoved(int32_t sx, int32_t sy) {
+    const SurfaceRect& f = windowDC.field;
+    if (f.h < 4) return 0;
+    int32_t same[2] = {0, 0};
+    for (const int32_t y : {f.h / 4, f.h / 2, 3 * f.h / 4}) {
+        const uint8_t* now = bufferPixel(sx, sy + y);
+        for (int32_t moved = 0; moved < 2; ++moved) {
+            const uint8_t* before = &fieldShown[fieldRow(y - moved) * f.w];
+            for (int32_t x = 0; x < f.w; ++x) same[moved] += now[x] == before[x];
+        }
+    }
+    return same[1] > same[0] ? 1 : 0;
+}
+
+// The whole field from buffer (sx, sy) into its block: where the block is known, only the pieces
+// of each line that differ from what the block shows there, once its rows have turned with the
+// picture; otherwise every pixel.
+void copyIntoField(int32_t sx, int32_t sy, const uint32_t* colours) {
+    const SurfaceRect& f = windowDC.field;
+    const std::size_t w = static_cast<std::size_t>(f.w);
+    if (!fieldShownKnown || fieldShown.size() != w * f.h ||
+        !std::equal(colours, colours + 256, fieldColours)) {
+        for (int32_t y = 0; y < f.h; ++y) {
+            const uint8_t* src = bufferPixel(sx, sy + y);
+            convertIndexedRow(src, &windowDC.fieldPixels[fieldRow(y) * w], f.w, colours);
+            std::memcpy(&fieldShown[fieldRow(y) * w], src, w);
+        }
+        std::copy_n(colours, 256, fieldColours);
+        fieldShownKnown = true;
+        return;
+    }
+    windowDC.fieldTop = (windowDC.fieldTop + f.h - fieldMoved(sx, sy)) % f.h;
+    for (int32_t y = 0; y < f.h; ++y) {
+        const uint8_t* src = bufferPixel(sx, sy + y);
+        uint8_t* shown = &fieldShown[fieldRow(y) * w];
+        uint32_t* dst = &windowDC.fieldPixels[fieldRow(y) * w];
+        int32_t x = 0;
+        for (; x + kChunk <= f.w; x += kChunk) {
+            if (sameChunk(src + x, shown + x)) continue;
+            convertIndexedRow(src + x, dst + x, kChunk, colours);
+            std::memcpy(shown + x, src + x, kChunk);
+        }
+        if (x < f.w && std::memcmp(src + x, shown + x, w - x) != 0) {
+            convertIndexedRow(src + x, dst + x, f.w - x, colours);
+            std::memcpy(shown + x, src + x, w - x);
+        }
+    }
+}
+
+}  // namespace
 
 void copyBufferToWindow(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t dstX,
                         int32_t dstY) {
@@ -140,6 +244,12 @@ void copyBufferToWindow(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_
 
     uint32_t colours[256];
     for (int32_t i = 0; i < 256; ++i) colours[i] = surfaceColour(static_cast<uint8_t>(i));
+    const SurfaceRect& f = windowDC.field;
+    if (f.w > 0 && dx == f.x && dy == f.y && cw == f.w && ch == f.h) {
+        copyIntoField(sx, sy, colours);
+        if (surfaceChanged != nullptr) surfaceChanged(dx, dy, cw, ch);
+        return;
+    }
     for (int32_t row = 0; row < ch; ++row) {
         const uint8_t* src = bufferPixel(sx, sy + row);
         for (int32_t done = 0; done < cw;) {

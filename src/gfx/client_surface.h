@@ -51,6 +51,10 @@ struct ClientSurface {
     bool exists = false;
     std::vector<uint32_t, SurfaceAllocator<uint32_t>> fieldPixels;  // field.w x field.h
     SurfaceRect field;                                              // w == 0: no block of its own
+    // The block's row that holds the field's first line. The rows turn with the picture: when the
+    // background has moved down a line, each line is where the one above it was, and only the
+    // pixels that differ from that are converted again.
+    int32_t fieldTop = 0;
 };
 
 extern ClientSurface windowDC;
@@ -72,19 +76,20 @@ struct SurfaceRun {
 };
 SurfaceRun surfaceRun(int32_t x, int32_t y, int32_t n);
 
-inline uint32_t surfacePixel(int32_t x, int32_t y) {
-    return *surfaceRun(x, y, 1).at;
-}
+// The pixel at (x, y), wherever it is kept; for a pixel inside the surface.
+uint32_t surfacePixel(int32_t x, int32_t y);
 
-// A rectangle of the surface in the pieces that show it: one in the field's block (if it meets
-// the field) and up to four around it in `pixels`. Each piece gives its place in the client and in
-// its block. Returns the number of pieces; the rectangle is first cut to the surface.
+// A rectangle of the surface in the pieces that show it: one or two in the field's block (if it
+// meets the field; two where its lines wrap round the block's end) and up to four around it in
+// `pixels`. Each piece gives its place in the client and in its block. Returns the number of
+// pieces; the rectangle is first cut to the surface.
 struct SurfacePiece {
     SurfaceRect client;
     bool inField;
     int32_t blockX, blockY;  // the piece's top-left in its block
 };
-int32_t surfacePieces(SurfaceRect r, SurfacePiece (&out)[5]);
+constexpr int32_t kMostSurfacePieces = 6;
+int32_t surfacePieces(SurfaceRect r, SurfacePiece (&out)[kMostSurfacePieces]);
 
 // Bits every pixel of the surface carries besides its colour: the window's opaque alpha
 // (0xFF000000), so that the window can show the surface as it is. 0 where nobody shows it.

@@ -154,7 +154,7 @@ bool shmPresentRect(uint32_t window, int32_t x, int32_t y, int32_t w, int32_t h)
         windowDC.field.w > 0 ? segmentOf(windowDC.fieldPixels.data()) : seg;
     if (seg == 0 || fieldSeg == 0 || xcb_connection_has_error(conn) != 0 || !useWindow(window))
         return false;
-    SurfacePiece pieces[5];
+    SurfacePiece pieces[kMostSurfacePieces];
     const int32_t n = surfacePieces({x, y, w, h}, pieces);
     for (int32_t i = 0; i < n; ++i) {
         const SurfacePiece& p = pieces[i];

@@ -138,7 +138,7 @@ protected:
         const QImage field(reinterpret_cast<const uchar*>(windowDC.fieldPixels.data()), f.w, f.h,
                            f.w * 4, QImage::Format_RGB32);
         const QRect r = e->rect();
-        SurfacePiece pieces[5];
+        SurfacePiece pieces[kMostSurfacePieces];
         const int32_t n = surfacePieces({r.x(), r.y(), r.width(), r.height()}, pieces);
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
