@@ -278,14 +278,18 @@ TEST(PaletteLookup, EveryFormMatchesThePlainLoopAndStaysInsideTheRow) {
 // The field's block converts again only what differs from what it shows, its rows turned with
 // the scrolling picture; through scrolls, repaints, sprites, palette changes and other writes into
 // the block, every pixel of the field is still its buffer index's colour.
-TEST(ClientSurfaceField, OnlyWhatChangedIsConvertedAndEveryPixelIsRight) {
+// Parameter: the field's width (the last pixels of a line short of a piece are compared apart).
+class FieldFrames : public testing::TestWithParam<int32_t> {};
+
+TEST_P(FieldFrames, OnlyWhatChangedIsConvertedAndEveryPixelIsRight) {
+    const SurfaceRect field = {kField.x, kField.y, GetParam(), kField.h};
     resetGameGlobals();
     loadTestSheet();
     computeScreenLayout(542, 388, 0);
     rebuildBackBuffer();
     resizeClientSurface(542, 388, 0x123456);
     surfaceFieldApart = true;
-    placeSurfaceField(kField.x, kField.y, kField.w, kField.h);
+    placeSurfaceField(field.x, field.y, field.w, field.h);
     const int32_t top = 20;  // the buffer line shown first
     uint32_t seed = 12345;
     const auto next = [&seed](uint32_t n) {
@@ -323,11 +327,11 @@ TEST(ClientSurfaceField, OnlyWhatChangedIsConvertedAndEveryPixelIsRight) {
                 for (int32_t x = x0; x < std::min(x0 + 20, kBufferWidth); ++x)
                     *bufferPixel(x, y) = static_cast<uint8_t>(10 + k);
         }
-        copyBufferToWindow(0, top, kField.w, kField.h, kField.x, kField.y);
+        copyBufferToWindow(0, top, field.w, field.h, field.x, field.y);
         tops.push_back(windowDC.fieldTop);
-        for (int32_t y = 0; y < kField.h; ++y)
-            for (int32_t x = 0; x < kField.w; ++x)
-                ASSERT_EQ(surfacePixel(kField.x + x, kField.y + y),
+        for (int32_t y = 0; y < field.h; ++y)
+            for (int32_t x = 0; x < field.w; ++x)
+                ASSERT_EQ(surfacePixel(field.x + x, field.y + y),
                           surfaceColour(*bufferPixel(x, top + y)))
                     << x << "," << y;
     }
@@ -337,3 +341,5 @@ TEST(ClientSurfaceField, OnlyWhatChangedIsConvertedAndEveryPixelIsRight) {
     surfaceFieldApart = false;
     placeSurfaceField(0, 0, 0, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, FieldFrames, testing::Values(320, 300, 17));

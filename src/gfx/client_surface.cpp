@@ -209,15 +209,23 @@ void copyIntoField(int32_t sx, int32_t sy, const uint32_t* colours) {
         const uint8_t* src = bufferPixel(sx, sy + y);
         uint8_t* shown = &fieldShown[fieldRow(y) * w];
         uint32_t* dst = &windowDC.fieldPixels[fieldRow(y) * w];
-        int32_t x = 0;
-        for (; x + kChunk <= f.w; x += kChunk) {
-            if (sameChunk(src + x, shown + x)) continue;
-            convertIndexedRow(src + x, dst + x, kChunk, colours);
-            std::memcpy(shown + x, src + x, kChunk);
-        }
-        if (x < f.w && std::memcmp(src + x, shown + x, w - x) != 0) {
-            convertIndexedRow(src + x, dst + x, f.w - x, colours);
-            std::memcpy(shown + x, src + x, w - x);
+        // Runs of differing chunks, each converted in one piece (a line's last pixels short of a
+        // chunk are compared as one piece of their own).
+        const auto differs = [&](int32_t at) {
+            return at + kChunk <= f.w
+                       ? !sameChunk(src + at, shown + at)
+                       : std::memcmp(src + at, shown + at, static_cast<std::size_t>(f.w - at)) != 0;
+        };
+        for (int32_t x = 0; x < f.w;) {
+            int32_t end = x;
+            while (end < f.w && differs(end)) end = std::min(end + kChunk, f.w);
+            if (end == x) {
+                x = std::min(x + kChunk, f.w);
+                continue;
+            }
+            convertIndexedRow(src + x, dst + x, end - x, colours);
+            std::memcpy(shown + x, src + x, static_cast<std::size_t>(end - x));
+            x = end;
         }
     }
 }
