@@ -49,9 +49,7 @@ TOVRIN_KEEP_SCALAR void lookupScalar(const uint8_t* src, uint32_t* dst, int32_t 
     for (int32_t i = 0; i < n; ++i) dst[i] = colours[src[i]];
 }
 
-using Lookup = void (*)(const uint8_t*, uint32_t*, int32_t, const uint32_t*);
-
-void runLookup(benchmark::State& state, Lookup lookup, size_t sets) {
+void runLookup(benchmark::State& state, PaletteLookup lookup, size_t sets) {
     static Buffers warm(1), cold(kColdSets);
     Buffers& b = sets == 1 ? warm : cold;
     size_t at = 0;

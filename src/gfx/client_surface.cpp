@@ -43,6 +43,14 @@ SurfaceRun locate(int32_t x, int32_t y, int32_t n) {
     return {&windowDC.pixels[static_cast<std::size_t>(y) * windowDC.width + x], n};
 }
 
+// Lets go of the field's block, whatever it holds.
+void dropField() {
+    windowDC.field = SurfaceRect{};
+    windowDC.fieldTop = 0;
+    fieldShownKnown = false;
+    std::vector<uint32_t, SurfaceAllocator<uint32_t>>().swap(windowDC.fieldPixels);
+}
+
 // Moves the field's pixels back into the surface's own lines and lets go of its block.
 void joinField() {
     const SurfaceRect f = windowDC.field;
@@ -51,10 +59,7 @@ void joinField() {
             std::copy_n(
                 &windowDC.fieldPixels[fieldRow(row) * f.w], f.w,
                 &windowDC.pixels[static_cast<std::size_t>(f.y + row) * windowDC.width + f.x]);
-    windowDC.field = SurfaceRect{};
-    windowDC.fieldTop = 0;
-    fieldShownKnown = false;
-    std::vector<uint32_t, SurfaceAllocator<uint32_t>>().swap(windowDC.fieldPixels);
+    dropField();
 }
 
 SurfaceRect cutToSurface(SurfaceRect r) {
@@ -80,10 +85,7 @@ uint32_t surfaceColour(uint8_t index) {
 void resizeClientSurface(int32_t width, int32_t height, uint32_t fill) {
     beforeWrite();
     // The field's block goes first: the layout places it again in the new size.
-    windowDC.field = SurfaceRect{};
-    windowDC.fieldTop = 0;
-    fieldShownKnown = false;
-    std::vector<uint32_t, SurfaceAllocator<uint32_t>>().swap(windowDC.fieldPixels);
+    dropField();
     windowDC.width = std::max(width, 0);
     windowDC.height = std::max(height, 0);
     windowDC.pixels.assign(static_cast<std::size_t>(windowDC.width) * windowDC.height,
@@ -159,7 +161,9 @@ namespace {
 
 constexpr int32_t kChunk = 32;  // pixels compared, and converted again, together
 
-bool sameChunk(const uint8_t* a, const uint8_t* b) {
+// Whether the n indices (at most a chunk) at a and b are the same; a whole chunk in four words.
+bool samePiece(const uint8_t* a, const uint8_t* b, int32_t n) {
+    if (n < kChunk) return std::memcmp(a, b, static_cast<std::size_t>(n)) == 0;
     uint64_t differ = 0;
     for (int32_t i = 0; i < kChunk; i += 8) {
         uint64_t x, y;
@@ -211,14 +215,10 @@ void copyIntoField(int32_t sx, int32_t sy, const uint32_t* colours) {
         uint32_t* dst = &windowDC.fieldPixels[fieldRow(y) * w];
         // Runs of differing chunks, each converted in one piece (a line's last pixels short of a
         // chunk are compared as one piece of their own).
-        const auto differs = [&](int32_t at) {
-            return at + kChunk <= f.w
-                       ? !sameChunk(src + at, shown + at)
-                       : std::memcmp(src + at, shown + at, static_cast<std::size_t>(f.w - at)) != 0;
-        };
         for (int32_t x = 0; x < f.w;) {
             int32_t end = x;
-            while (end < f.w && differs(end)) end = std::min(end + kChunk, f.w);
+            while (end < f.w && !samePiece(src + end, shown + end, std::min(kChunk, f.w - end)))
+                end = std::min(end + kChunk, f.w);
             if (end == x) {
                 x = std::min(x + kChunk, f.w);
                 continue;
@@ -255,15 +255,14 @@ void copyBufferToWindow(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_
     const SurfaceRect& f = windowDC.field;
     if (f.w > 0 && dx == f.x && dy == f.y && cw == f.w && ch == f.h) {
         copyIntoField(sx, sy, colours);
-        if (surfaceChanged != nullptr) surfaceChanged(dx, dy, cw, ch);
-        return;
-    }
-    for (int32_t row = 0; row < ch; ++row) {
-        const uint8_t* src = bufferPixel(sx, sy + row);
-        for (int32_t done = 0; done < cw;) {
-            const SurfaceRun run = surfaceRun(dx + done, dy + row, cw - done);
-            convertIndexedRow(src + done, run.at, run.n, colours);
-            done += run.n;
+    } else {
+        for (int32_t row = 0; row < ch; ++row) {
+            const uint8_t* src = bufferPixel(sx, sy + row);
+            for (int32_t done = 0; done < cw;) {
+                const SurfaceRun run = surfaceRun(dx + done, dy + row, cw - done);
+                convertIndexedRow(src + done, run.at, run.n, colours);
+                done += run.n;
+            }
         }
     }
     if (surfaceChanged != nullptr) surfaceChanged(dx, dy, cw, ch);
