@@ -13,7 +13,7 @@ class IconSize : public testing::TestWithParam<int> {};
 
 TEST_P(IconSize, IsASquareRgbaPictureOpaqueInTheMiddleAndClearAtTheCorners) {
     const int size = GetParam();
-    const DecodedPng png = decodeStoredPng(
+    const DecodedPng png = decodePng(
         readBytes(std::string(TOVRIN_DATA_DIR) + "/tovrin-" + std::to_string(size) + ".png"));
     ASSERT_TRUE(png.ok) << png.error;
     ASSERT_EQ(png.width, static_cast<uint32_t>(size));

@@ -18,69 +18,39 @@ std::vector<uint8_t> patternImage(int32_t width, int32_t height) {
 
 }  // namespace
 
-TEST(PngChecksums, MatchPublishedValues) {
-    const uint8_t iend[] = {'I', 'E', 'N', 'D'};
-    EXPECT_EQ(pngCrc32(iend, 4), 0xAE426082u);
-    const std::string digits = "123456789";
-    const auto* d = reinterpret_cast<const uint8_t*>(digits.data());
-    EXPECT_EQ(pngCrc32(d, digits.size()), 0xCBF43926u);
-    const std::string wiki = "Wikipedia";
-    EXPECT_EQ(zlibAdler32(reinterpret_cast<const uint8_t*>(wiki.data()), wiki.size()), 0x11E60398u);
-}
-
-TEST(PngChecksums, ContinueAcrossPiecesAndLongRuns) {
-    // Long runs of 0xFF are where a missing modulo reduction overflows.
-    std::vector<uint8_t> data(200000, 0xFF);
-    for (size_t i = 0; i < data.size(); i += 3) data[i] = static_cast<uint8_t>(i);
-    EXPECT_EQ(zlibAdler32(data.data(), data.size()), referenceAdler32(data.data(), data.size()));
-    EXPECT_EQ(pngCrc32(data.data(), data.size()), referenceCrc32(data.data(), data.size()));
-    const size_t cut = 77777;
-    EXPECT_EQ(zlibAdler32(data.data() + cut, data.size() - cut, zlibAdler32(data.data(), cut)),
-              zlibAdler32(data.data(), data.size()));
-    EXPECT_EQ(pngCrc32(data.data() + cut, data.size() - cut, pngCrc32(data.data(), cut)),
-              pngCrc32(data.data(), data.size()));
-}
-
-// Image data is one filter byte per row plus 3 bytes a pixel; stored blocks hold 65535 at most.
-struct BlockCase {
+struct SizeCase {
     int32_t width, height;
-    std::vector<uint32_t> blocks;
 };
 
-class PngRoundTrip : public testing::TestWithParam<BlockCase> {};
+class PngRoundTrip : public testing::TestWithParam<SizeCase> {};
 
-TEST_P(PngRoundTrip, DecodesToTheSamePixelsInStoredBlocks) {
-    const BlockCase& c = GetParam();
+TEST_P(PngRoundTrip, DecodesToTheSamePixels) {
+    const SizeCase& c = GetParam();
     std::vector<uint8_t> rgb = patternImage(c.width, c.height);
-    DecodedPng d = decodeStoredPng(encodePngRgb(rgb.data(), c.width, c.height));
+    DecodedPng d = decodePng(encodePngRgb(rgb.data(), c.width, c.height));
     ASSERT_TRUE(d.ok) << d.error;
     EXPECT_EQ(d.width, static_cast<uint32_t>(c.width));
     EXPECT_EQ(d.height, static_cast<uint32_t>(c.height));
     EXPECT_EQ(d.rgb, rgb);
-    EXPECT_EQ(d.storedBlockSizes, c.blocks);
-    for (size_t i = 0; i < d.finalFlags.size(); ++i)
-        EXPECT_EQ(d.finalFlags[i], i + 1 == d.finalFlags.size()) << "block " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
-                         testing::Values(BlockCase{1, 1, {4}}, BlockCase{3, 2, {20}},
-                                         BlockCase{1456, 15, {65535}},    // exactly one full block
-                                         BlockCase{5, 4096, {65535, 1}},  // one byte over
-                                         BlockCase{320,
-                                                   364,
-                                                   {65535, 65535, 65535, 65535, 65535,
-                                                    22129}}));  // the default play field
+                         testing::Values(SizeCase{1, 1}, SizeCase{3, 2}, SizeCase{1456, 15},
+                                         SizeCase{5, 4096}, SizeCase{320, 364},
+                                         SizeCase{1280, 1024}));
 
-TEST(PngWriter, LargeImageBlocksAllFullButTheLast) {
+TEST(PngWriter, CompressesFlatArtToAFractionOfItsPixels) {
+    // Large flat areas, as the sheet's preview has: at level 9 a small part of the raw bytes.
     const int32_t w = 1280, h = 1024;
-    std::vector<uint8_t> rgb = patternImage(w, h);
-    DecodedPng d = decodeStoredPng(encodePngRgb(rgb.data(), w, h));
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3, 0);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if ((x / 64 + y / 64) % 2 == 0) rgb[(static_cast<size_t>(y) * w + x) * 3] = 200;
+    const std::vector<uint8_t> png = encodePngRgb(rgb.data(), w, h);
+    EXPECT_LT(png.size(), rgb.size() / 50);
+    DecodedPng d = decodePng(png);
     ASSERT_TRUE(d.ok) << d.error;
     EXPECT_EQ(d.rgb, rgb);
-    const size_t raw = static_cast<size_t>(h) * (1 + 3 * w);
-    ASSERT_EQ(d.storedBlockSizes.size(), (raw + 65534) / 65535);
-    for (size_t i = 0; i + 1 < d.storedBlockSizes.size(); ++i)
-        EXPECT_EQ(d.storedBlockSizes[i], 65535u);
 }
 
 TEST(PngWriter, RefusesEmptyOrNegativeSizes) {
@@ -120,12 +90,11 @@ std::vector<uint8_t> relabelRgbaAsRgb(std::vector<uint8_t> png) {
     return png;
 }
 
-TEST(PngWriterRgba, StoresFourBytesAPixelUnderColourTypeSix) {
-    // 300 x 60 crosses a stored-block boundary in the middle of a row.
+TEST(PngWriterRgba, KeepsFourBytesAPixelUnderColourTypeSix) {
     for (auto [w, h] : {std::pair{3, 2}, {300, 60}}) {
         std::vector<uint8_t> rgba = patternImage(w * 4, h);
         rgba.resize(static_cast<size_t>(w) * h * 4);
-        DecodedPng d = decodeStoredPng(relabelRgbaAsRgb(encodePngRgba(rgba.data(), w, h)));
+        DecodedPng d = decodePng(relabelRgbaAsRgb(encodePngRgba(rgba.data(), w, h)));
         ASSERT_TRUE(d.ok) << w << "x" << h << ": " << d.error;
         EXPECT_EQ(d.height, static_cast<uint32_t>(h));
         EXPECT_EQ(d.rgb, rgba) << w << "x" << h;

@@ -573,7 +573,7 @@ TEST_P(SimPngSize, IsTheVisibleFieldEvenWithoutASheet) {
     EXPECT_EQ(head, (std::vector<uint8_t>{0x89, 'P', 'N',   'G', '\r', '\n', 0x1A, '\n', 0,    0,
                                           0,    13,  'I',   'H', 'D',  'R',  0,    0,    0x01, 0x40,
                                           0,    0,   hHigh, h,   8,    2,    0,    0,    0}));
-    DecodedPng d = decodeStoredPng(png);
+    DecodedPng d = decodePng(png);
     ASSERT_TRUE(d.ok) << d.error;
     EXPECT_EQ(d.width, 320u);
     EXPECT_EQ(d.height, GetParam().height);
@@ -605,7 +605,7 @@ TEST_P(SimPngPixels, ShowTheVisibleLinesThroughThePalette) {
         runSim({"--sheet", sheetPath, "--steps", std::to_string(GetParam().steps), "--png", path});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
-    DecodedPng d = decodeStoredPng(readBytes(path));
+    DecodedPng d = decodePng(readBytes(path));
     ASSERT_TRUE(d.ok) << d.error;
     ASSERT_EQ(d.width, 320u);
     ASSERT_EQ(d.height, 364u);
@@ -635,7 +635,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, SimPngPixels,
 TEST(SimPng, CanGoToStandardOutput) {
     ProgramRun r = runSim({"--sheet", kMissingSheet, "--png", "-"});
     ASSERT_EQ(r.status, 0) << r.err;
-    DecodedPng d = decodeStoredPng(std::vector<uint8_t>(r.out.begin(), r.out.end()));
+    DecodedPng d = decodePng(std::vector<uint8_t>(r.out.begin(), r.out.end()));
     ASSERT_TRUE(d.ok) << d.error;
     EXPECT_EQ(d.height, 364u);
 }
@@ -671,7 +671,7 @@ TEST_P(SimPngShip, IsDrawnWhereTheDumpPutsIt) {
     Json j;
     ASSERT_TRUE(parseJson(r.out, j));
     ASSERT_EQ(j["play"]["levelRunning"].i(), 1);
-    DecodedPng d = decodeStoredPng(readBytes(path));
+    DecodedPng d = decodePng(readBytes(path));
     ASSERT_TRUE(d.ok) << d.error;
     const int32_t left = static_cast<int32_t>(j["ship"]["x"].i()) - 18;
     const int32_t top = static_cast<int32_t>(j["layout"]["bufferHeight"].i() - j["ship"]["y"].i() -
