@@ -2,7 +2,9 @@
 #include <QIcon>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "config/settings.h"
 #include "platform/cdio/cdio_audio.h"
@@ -27,6 +29,7 @@
 #include "platform/window_host.h"
 
 int main(int argc, char** argv) {
+    if (int status = 0; handleCommandLine(argc, argv, &status)) return status;
     // Without a display Qt would abort with a hint of its own; one line of ours is enough.
     std::string why;
     if (!qtDisplayReachable(&why)) {
@@ -38,7 +41,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tovrin"));
     qtInstallGermanTranslation();
 
-    const std::string data = findDataDirectory();
+    std::vector<std::string> tried;
+    const std::string data = findDataDirectory(&tried);
+    // The graphics file's own box still follows; this says where it was looked for.
+    if (data.empty()) reportDataDirectoriesTried(tried);
     setDataDirectory(data.empty() ? "." : data.c_str());
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128, 256})

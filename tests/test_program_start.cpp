@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "fixtures/run_program.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +48,8 @@ struct Env {
 };
 
 // The game with its settings in `config`, standard error into `errFile`.
-pid_t startGame(const fs::path& config, const std::vector<Env>& env, const fs::path& errFile) {
+pid_t startGame(const fs::path& config, const std::vector<Env>& env, const fs::path& errFile,
+                const char* program = TOVRIN_GAME_PATH) {
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -58,7 +62,7 @@ pid_t startGame(const fs::path& config, const std::vector<Env>& env, const fs::p
                 unsetenv(e.name);
         }
         if (!errFile.empty()) (void)!freopen(errFile.c_str(), "w", stderr);
-        execl(TOVRIN_GAME_PATH, "tovrin", static_cast<char*>(nullptr));
+        execl(program, "tovrin", static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;
@@ -188,3 +192,87 @@ TEST(ProgramStart, LostDisplayEndsWithStatusOne) {
 }
 
 }  // namespace
+
+// The options answer without a display and start no window.
+TEST(ProgramStart, OptionsAnswerWithoutADisplay) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* outFirstLine;  // null: nothing on stdout
+        const char* errFirstLine;  // null: nothing on stderr
+    };
+    const std::string version = "Tovrin " TOVRIN_VERSION;
+    const Case cases[] = {
+        {{"--help"}, 0, "Aufruf: tovrin [OPTION]", nullptr},
+        {{"-h"}, 0, "Aufruf: tovrin [OPTION]", nullptr},
+        {{"--version"}, 0, version.c_str(), nullptr},
+        {{"--version", "--bogus"}, 0, version.c_str(), nullptr},
+        {{"--bogus"}, 2, nullptr, "Tovrin: unbekannte Option „--bogus“"},
+        {{"--help=2"}, 2, nullptr, "Tovrin: die Option „--help“ nimmt keinen Wert"},
+        {{"spiel.tvs"}, 2, nullptr, "Tovrin: unerwartetes Argument „spiel.tvs“"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> command = {
+            "/usr/bin/env",    "-u", "DISPLAY",         "-u",
+            "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", TOVRIN_GAME_PATH};
+        command.insert(command.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args.front());
+        const ProgramRun r = runProgram(command, TOVRIN_TEST_TMP "/program-start-options");
+        EXPECT_EQ(r.status, c.status) << r.err;
+        const auto firstLine = [](const std::string& s) { return s.substr(0, s.find('\n')); };
+        if (c.outFirstLine != nullptr)
+            EXPECT_EQ(firstLine(r.out), c.outFirstLine);
+        else
+            EXPECT_EQ(r.out, "");
+        if (c.errFirstLine == nullptr) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(firstLine(r.err), c.errFirstLine);
+            EXPECT_NE(r.err.find("\nAufruf: tovrin"), std::string::npos) << "the usage follows";
+        }
+    }
+}
+
+TEST(ProgramStart, HelpThatCannotBeWrittenIsAFailure) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    const std::string command = std::string("'") + TOVRIN_GAME_PATH + "' --help >/dev/full";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+}
+
+// A copy of the program with no data anywhere near it: it names each folder it tried, one line
+// each, and goes on to the graphics file's own message (which then waits for the player).
+TEST(ProgramStart, WithoutDataNamesEveryFolderTried) {
+    const fs::path config = freshConfig("program-start-nodata");
+    const fs::path lonely = config / "bin";
+    fs::create_directories(lonely);
+    fs::copy_file(TOVRIN_GAME_PATH, lonely / "tovrin");
+    const fs::path err = config / "stderr.txt";
+    const std::string own = (config / "own").string();
+    const std::string xdg = (config / "share").string() + "::relative";
+    const pid_t pid =
+        startGame(config, {{"TOVRIN_DATA_DIR", own.c_str()}, {"XDG_DATA_DIRS", xdg.c_str()}}, err,
+                  (lonely / "tovrin").c_str());
+    ASSERT_GT(pid, 0);
+    // The install folder is also one of the XDG entry's, and is named once.
+    std::vector<std::string> expected;
+    for (const fs::path& dir : {fs::path(own), lonely / "data", lonely / ".." / "data",
+                                fs::path(lonely / TOVRIN_DATA_FROM_BINDIR).lexically_normal(),
+                                config / "share" / "tovrin", config / "share" / "games" / "tovrin"})
+        if (std::find(expected.begin(), expected.end(), dir.string()) == expected.end())
+            expected.push_back(dir.string());
+    std::string text;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+        text = readAll(err);
+        if (text.find("games/tovrin\n") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    endChild(pid);
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Tovrin: keine Spieldaten (TVGfx.dat) in ", 0) == 0)
+            lines.push_back(
+                line.substr(std::string("Tovrin: keine Spieldaten (TVGfx.dat) in ").size()));
+    EXPECT_EQ(lines, expected) << text;
+}

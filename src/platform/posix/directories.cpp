@@ -2,11 +2,20 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
+#ifndef TOVRIN_DATA_FROM_BINDIR
+#define TOVRIN_DATA_FROM_BINDIR "../share/tovrin"
+#endif
+
 namespace {
+
+constexpr const char* kSheetName = "TVGfx.dat";
 
 fs::path executableDirectory() {
     char buffer[4096];
@@ -18,12 +27,55 @@ fs::path executableDirectory() {
 
 }  // namespace
 
-std::string findDataDirectory() {
-    const fs::path exe = executableDirectory();
-    const fs::path candidates[] = {exe / "data", exe / ".." / "data",
-                                   exe / ".." / "share" / "tovrin"};
+std::vector<std::string> dataDirectoryCandidates(const DataSearch& search) {
+    std::vector<std::string> out;
+    // A folder that two rules name (the prefix is often an XDG entry too) is tried once.
+    const auto add = [&out](const fs::path& dir) {
+        const std::string s = dir.string();
+        for (const std::string& seen : out)
+            if (seen == s) return;
+        out.push_back(s);
+    };
+    if (search.dataDirVariable != nullptr && search.dataDirVariable[0] != '\0')
+        add(search.dataDirVariable);
+    const fs::path exe = search.executableDirectory;
+    add(exe / "data");
+    add(exe / ".." / "data");
+    if (!search.installFromExecutable.empty())
+        add((exe / search.installFromExecutable).lexically_normal());
+    // The XDG rule: unset or empty means the two standard folders; relative entries are invalid
+    // and left out, so the working directory never decides what is loaded.
+    std::string_view dirs = search.xdgDataDirs != nullptr ? search.xdgDataDirs : "";
+    if (dirs.empty()) dirs = "/usr/local/share:/usr/share";
+    while (!dirs.empty()) {
+        const size_t colon = dirs.find(':');
+        const std::string_view entry = dirs.substr(0, colon);
+        dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
+        if (entry.empty() || entry.front() != '/') continue;
+        const fs::path base(entry);
+        add((base / "tovrin").lexically_normal());
+        add((base / "games" / "tovrin").lexically_normal());
+    }
+    return out;
+}
+
+std::string findDataDirectoryIn(const DataSearch& search, std::vector<std::string>* tried) {
     std::error_code ec;
-    for (const fs::path& dir : candidates)
-        if (fs::exists(dir / "TVGfx.dat", ec)) return fs::weakly_canonical(dir, ec).string();
+    for (const std::string& dir : dataDirectoryCandidates(search)) {
+        if (fs::is_regular_file(fs::path(dir) / kSheetName, ec))
+            return fs::weakly_canonical(dir, ec).string();
+        if (tried != nullptr) tried->push_back(dir);
+    }
     return {};
+}
+
+std::string findDataDirectory(std::vector<std::string>* tried) {
+    const DataSearch search{std::getenv("TOVRIN_DATA_DIR"), executableDirectory().string(),
+                            TOVRIN_DATA_FROM_BINDIR, std::getenv("XDG_DATA_DIRS")};
+    return findDataDirectoryIn(search, tried);
+}
+
+void reportDataDirectoriesTried(const std::vector<std::string>& tried) {
+    for (const std::string& dir : tried)
+        std::fprintf(stderr, "Tovrin: keine Spieldaten (%s) in %s\n", kSheetName, dir.c_str());
 }

@@ -1,0 +1,95 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#ifndef TOVRIN_VERSION
+#define TOVRIN_VERSION "unbekannt"
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "Aufruf: tovrin [OPTION]\n"
+    "Ein Weltraum-Shooter: Schießen Sie die farbigen Kugeln ab, die jeder Level verlangt,\n"
+    "und verschonen Sie die anderen.\n"
+    "\n"
+    "  -h, --help     diese Hilfe zeigen und beenden\n"
+    "      --version  die Versionsnummer zeigen und beenden\n"
+    "\n"
+    "Ohne Option startet das Spiel. Mehr in „man 6 tovrin“.\n";
+
+// What an option does once read: end the program at once with a status, or go on.
+enum class After { Continue, Exit };
+
+struct Option {
+    const char* name;       // with its dashes
+    const char* shortName;  // e.g. "-h", or null
+    bool takesValue;        // "--name VALUE" or "--name=VALUE"
+    After (*apply)(const char* value, int* status);
+};
+
+bool flushed(std::FILE* f) {
+    return std::fflush(f) == 0 && !std::ferror(f);
+}
+
+After showHelp(const char*, int* status) {
+    std::fputs(kUsage, stdout);
+    *status = flushed(stdout) ? 0 : 1;
+    return After::Exit;
+}
+
+After showVersion(const char*, int* status) {
+    std::fputs("Tovrin " TOVRIN_VERSION "\n", stdout);
+    *status = flushed(stdout) ? 0 : 1;
+    return After::Exit;
+}
+
+constexpr Option kOptions[] = {
+    {"--help", "-h", false, showHelp},
+    {"--version", nullptr, false, showVersion},
+};
+
+int refuse(const char* format, const char* what) {
+    std::fputs("Tovrin: ", stderr);
+    std::fprintf(stderr, format, what);
+    std::fputs("\n\n", stderr);
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+}  // namespace
+
+bool handleCommandLine(int argc, const char* const* argv, int* status) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        const Option* option = nullptr;
+        for (const Option& o : kOptions)
+            if (name == o.name || (o.shortName != nullptr && arg == o.shortName)) option = &o;
+        if (option == nullptr) {
+            *status = refuse(arg.size() > 1 && arg[0] == '-' ? "unbekannte Option „%s“"
+                                                             : "unerwartetes Argument „%s“",
+                             argv[i]);
+            return true;
+        }
+        const char* value = nullptr;
+        if (option->takesValue) {
+            if (equals != std::string_view::npos) {
+                value = argv[i] + equals + 1;
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                *status = refuse("die Option „%s“ braucht einen Wert", option->name);
+                return true;
+            }
+        } else if (equals != std::string_view::npos) {
+            *status = refuse("die Option „%s“ nimmt keinen Wert", option->name);
+            return true;
+        }
+        if (option->apply(value, status) == After::Exit) return true;
+    }
+    return false;
+}
