@@ -1,5 +1,5 @@
 # The whole set-up: `make run` builds and starts the game, `make test` runs every test.
-.PHONY: run deps test test-release test-asan build bench debug clean format check-format check-clang soak
+.PHONY: run deps test test-release test-asan build bench debug clean format check-format check-clang soak package check-package
 
 deps:
 	@./scripts/deps.sh
@@ -23,6 +23,17 @@ test-asan:
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
 	ctest --preset asan
+
+# The Debian package build/package/tovrin_<version>-<release>_amd64.deb: Debian's games layout,
+# its hardening flags, no tests.
+package: deps
+	cmake --preset package >/dev/null
+	cmake --build --preset package
+	cpack --preset package
+
+# The package as a distribution checks it, then started from its unpacked files.
+check-package: deps
+	./scripts/check-package.sh
 
 # Everything built with clang as well, warnings as errors, into build/clang; no tests run.
 check-clang: deps

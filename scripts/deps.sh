@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the packages the build, the tests and the screenshots need.
+# Installs the packages the build, the tests, the screenshots and the package checks need.
 # Idempotent: apt-get runs only when something is missing.
 #   --peers   also the peer game tools/pacing/measure-play.sh --peer compares with (xgalaga++),
 #             for measuring only; the build and CI never need it.
@@ -16,6 +16,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   pkg-config libxcb1-dev libxcb-shm0-dev
   xvfb xdotool imagemagick openbox x11-utils sox
+  zlib1g-dev
+  dpkg-dev file lintian appstream desktop-file-utils groff man-db
 )
 if [ "${1:-}" = --peers ]; then
   packages+=(xgalaga++)
