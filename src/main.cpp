@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
     qtUseOwnEventLoop();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovrin"));
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TOVRIN_APP_ID));
     qtInstallGermanTranslation();
 
     std::vector<std::string> tried;
