@@ -1,7 +1,6 @@
 #include "app/command_line.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #ifndef TOVRIN_VERSION
@@ -51,11 +50,10 @@ constexpr Option kOptions[] = {
     {"--version", nullptr, false, showVersion},
 };
 
-int refuse(const char* format, const char* what) {
-    std::fputs("Tovrin: ", stderr);
-    std::fprintf(stderr, format, what);
-    std::fputs("\n\n", stderr);
-    std::fputs(kUsage, stderr);
+// One line naming what is wrong, e.g. unbekannte Option „--x“, then the usage; status 2.
+int refuse(const char* before, std::string_view what, const char* after) {
+    std::fprintf(stderr, "Tovrin: %s „%.*s“%s\n\n%s", before, static_cast<int>(what.size()),
+                 what.data(), after, kUsage);
     return 2;
 }
 
@@ -70,9 +68,8 @@ bool handleCommandLine(int argc, const char* const* argv, int* status) {
         for (const Option& o : kOptions)
             if (name == o.name || (o.shortName != nullptr && arg == o.shortName)) option = &o;
         if (option == nullptr) {
-            *status = refuse(arg.size() > 1 && arg[0] == '-' ? "unbekannte Option „%s“"
-                                                             : "unerwartetes Argument „%s“",
-                             argv[i]);
+            const bool dashed = arg.size() > 1 && arg[0] == '-';
+            *status = refuse(dashed ? "unbekannte Option" : "unerwartetes Argument", arg, "");
             return true;
         }
         const char* value = nullptr;
@@ -82,11 +79,11 @@ bool handleCommandLine(int argc, const char* const* argv, int* status) {
             } else if (i + 1 < argc) {
                 value = argv[++i];
             } else {
-                *status = refuse("die Option „%s“ braucht einen Wert", option->name);
+                *status = refuse("die Option", option->name, " braucht einen Wert");
                 return true;
             }
         } else if (equals != std::string_view::npos) {
-            *status = refuse("die Option „%s“ nimmt keinen Wert", option->name);
+            *status = refuse("die Option", option->name, " nimmt keinen Wert");
             return true;
         }
         if (option->apply(value, status) == After::Exit) return true;
