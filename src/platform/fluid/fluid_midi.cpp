@@ -213,6 +213,13 @@ const MusicSource* fluidMidiSource() {
     return midi.player ? &midi.source : nullptr;
 }
 
+int32_t fluidMidiTick() {
+    sdlAudioLock();
+    const int32_t tick = midi.player ? fluid_player_get_current_tick(midi.player) : -1;
+    sdlAudioUnlock();
+    return tick;
+}
+
 int32_t midiFileLastTick(const uint8_t* data, size_t size) {
     if (size < 14 || std::memcmp(data, "MThd", 4) != 0 || be32(data + 4) < 6) return -1;
     const uint32_t tracks = (uint32_t{data[10]} << 8) | data[11];
