@@ -121,27 +121,9 @@ bool confirmClose() {
     return true;
 }
 
-namespace {
-
-// The list and the options go into the file in one replacement, so a quit cut short by a kill
-// leaves either the old file or the new one, never the new list beside the old options.
-void saveOnQuit() {
-    static HighScoreWrites scores;
-    static SettingsWrites options;
-    static ProfileWrite writes[kHighScoreKeyCount + kSettingsKeyCount];
-    collectHighScoreWrites(scores);
-    collectSettingsWrites(options);
-    std::size_t count = 0;
-    for (const ProfileWrite& w : scores.writes) writes[count++] = w;
-    for (std::size_t i = 0; i < options.count; ++i) writes[count++] = options.writes[i];
-    writePrivateProfileSection(kSettingsSection, writes, count, kSettingsFile);
-}
-
-}  // namespace
-
 void onDestroy() {
     stopClock();
-    saveOnQuit();
+    saveSettingsAndHighScores();
     if (musicDeviceOpen()) closeMusic();
     windowHost.quit(0);
 }

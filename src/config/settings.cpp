@@ -80,10 +80,3 @@ void collectSettingsWrites(SettingsWrites& out) {
     // The drive key is optional: a file without it keeps none.
     out.count = kSettingsKeyCount - (out.cdDevice[0] == '\0' ? 1 : 0);
 }
-
-// One replacement of the file for all keys: a save cut short leaves the old file whole.
-void saveSettings() {
-    static SettingsWrites batch;
-    collectSettingsWrites(batch);
-    writePrivateProfileSection(kSettingsSection, batch.writes, batch.count, kSettingsFile);
-}

@@ -1,5 +1,6 @@
 #include "store/high_scores.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -12,10 +13,15 @@ HighScoreTable highScores;
 
 namespace {
 
+// 10000 for place 1 down to 1000 for place 10: what a fresh list and a missing key hold.
+int32_t defaultPoints(int index) {
+    return (kHighScoreCount - index) * 1000;
+}
+
 void setDefault(HighScoreEntry& e, int index) {
     std::strcpy(e.playerName, "---");
     std::strcpy(e.dateText, "---");
-    e.points = (10 - index) * 1000;
+    e.points = defaultPoints(index);
     e.levelReached = 0;
 }
 
@@ -32,24 +38,13 @@ void readText(int place, const char* what, char* field, std::size_t size, int ma
     cleanText(raw, field, size, maxChars);
 }
 
-}  // namespace
-
-void clearHighScores() {
-    for (int i = 0; i < kHighScoreCount; ++i) setDefault(highScores.entries[i], i);
-}
-
-void loadHighScores() {
-    for (int n = 1; n <= kHighScoreCount; ++n) {
-        HighScoreEntry& e = highScores.entries[n - 1];
-        readText(n, "Name", e.playerName, sizeof e.playerName, kNameChars);
-        readText(n, "Date", e.dateText, sizeof e.dateText, kDateChars);
-        char key[16];
-        keyName(key, sizeof key, n, "Score");
-        e.points = getPrivateProfileInt(kSettingsSection, key, (11 - n) * 1000, kSettingsFile);
-        keyName(key, sizeof key, n, "Level");
-        e.levelReached = getPrivateProfileInt(kSettingsSection, key, 0, kSettingsFile);
-    }
-}
+// The forty keys with their texts.
+constexpr std::size_t kHighScoreKeyCount = kHighScoreCount * 4;
+struct HighScoreWrites {
+    char keys[kHighScoreKeyCount][16];
+    char numbers[kHighScoreCount * 2][16];
+    ProfileWrite writes[kHighScoreKeyCount];
+};
 
 void collectHighScoreWrites(HighScoreWrites& out) {
     for (int n = 1; n <= kHighScoreCount; ++n) {
@@ -70,11 +65,35 @@ void collectHighScoreWrites(HighScoreWrites& out) {
     }
 }
 
-void saveHighScores() {
-    static HighScoreWrites batch;
-    collectHighScoreWrites(batch);
-    // Write failures are not reported: the list of this run is lost, the old file stays.
-    writePrivateProfileSection(kSettingsSection, batch.writes, kHighScoreKeyCount, kSettingsFile);
+}  // namespace
+
+void clearHighScores() {
+    for (int i = 0; i < kHighScoreCount; ++i) setDefault(highScores.entries[i], i);
+}
+
+void loadHighScores() {
+    for (int n = 1; n <= kHighScoreCount; ++n) {
+        HighScoreEntry& e = highScores.entries[n - 1];
+        readText(n, "Name", e.playerName, sizeof e.playerName, kNameChars);
+        readText(n, "Date", e.dateText, sizeof e.dateText, kDateChars);
+        char key[16];
+        keyName(key, sizeof key, n, "Score");
+        e.points = getPrivateProfileInt(kSettingsSection, key, defaultPoints(n - 1), kSettingsFile);
+        keyName(key, sizeof key, n, "Level");
+        e.levelReached = getPrivateProfileInt(kSettingsSection, key, 0, kSettingsFile);
+    }
+}
+
+void saveSettingsAndHighScores() {
+    static HighScoreWrites scores;
+    static SettingsWrites options;
+    static ProfileWrite writes[kHighScoreKeyCount + kSettingsKeyCount];
+    collectHighScoreWrites(scores);
+    collectSettingsWrites(options);
+    std::size_t count = 0;
+    for (const ProfileWrite& w : scores.writes) writes[count++] = w;
+    for (std::size_t i = 0; i < options.count; ++i) writes[count++] = options.writes[i];
+    writePrivateProfileSection(kSettingsSection, writes, count, kSettingsFile);
 }
 
 int32_t highScorePlace(int32_t score) {
