@@ -51,11 +51,11 @@ WindowGeometry computeWindowGeometry(int32_t screenWidth, int32_t screenHeight,
     g.height = kStartClientHeight + extraH;
     g.x = (screenWidth - g.width) / 2;
     g.y = (screenHeight - g.height) / 2 - 10;
-    g.minWidth = 535 + extraW;
-    g.minHeight = 358 + extraH;
-    g.hasMaxSize = screenWidth > 640;
-    g.maxWidth = g.hasMaxSize ? 600 + extraW : 0;
-    g.maxHeight = g.hasMaxSize ? 500 + extraH : 0;
+    g.minWidth = kMinClientWidth + extraW;
+    g.minHeight = kMinClientHeight + extraH;
+    g.hasMaxSize = screenWidth > kBoundedScreenWidth;
+    g.maxWidth = g.hasMaxSize ? kMaxClientWidth + extraW : 0;
+    g.maxHeight = g.hasMaxSize ? kMaxClientHeight + extraH : 0;
     g.maximizeBox = !g.hasMaxSize;
     return g;
 }
@@ -172,11 +172,11 @@ int64_t mainWindowProc(uint32_t message, WParam wParam, LParam lParam) {
             int32_t sw = 0, sh = 0;
             windowHost.screenSize(&sw, &sh);
             if (info != nullptr) {
-                info->minTrackWidth = 535;
-                info->minTrackHeight = 358;
-                if (sw > 640) {
-                    info->maxTrackWidth = 600;
-                    info->maxTrackHeight = 500;
+                info->minTrackWidth = kMinClientWidth;
+                info->minTrackHeight = kMinClientHeight;
+                if (sw > kBoundedScreenWidth) {
+                    info->maxTrackWidth = kMaxClientWidth;
+                    info->maxTrackHeight = kMaxClientHeight;
                 }
             }
             return 0;
