@@ -155,9 +155,8 @@ int64_t mainWindowProc(uint32_t message, WParam wParam, LParam lParam) {
             onPaint(wParam != 0);
             return 0;
         case WM_PALETTECHANGED:
-            // The surface is true colour: no palette to realise, whoever changed the system's.
-            return 0;
         case WM_QUERYNEWPALETTE:
+            // The surface is true colour: no palette to realise, whoever changed the system's.
             return 0;
         case WM_SIZE:
         case WM_MOVE:

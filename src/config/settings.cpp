@@ -51,7 +51,8 @@ void collectSettingsWrites(SettingsWrites& out) {
     std::size_t used = 0;
     // Braced initialisers run in order, so each number gets the next text buffer.
     const auto number = [&](int32_t value) {
-        std::snprintf(out.numbers[used], sizeof out.numbers[used], "%ld", static_cast<long>(value));
+        (void)std::snprintf(out.numbers[used], sizeof out.numbers[used], "%ld",
+                            static_cast<long>(value));
         return out.numbers[used++];
     };
     // Copied so that a path filled to the last byte still ends inside the buffer.

@@ -26,7 +26,7 @@ void setDefault(HighScoreEntry& e, int index) {
 }
 
 void keyName(char* out, std::size_t size, int place, const char* what) {
-    std::snprintf(out, size, "HS%02ld%s", static_cast<long>(place), what);
+    (void)std::snprintf(out, size, "HS%02ld%s", static_cast<long>(place), what);
 }
 
 // A hand-edited file may hold anything; only clean text of the field's length comes in.
@@ -56,8 +56,8 @@ void collectHighScoreWrites(HighScoreWrites& out) {
         keyName(out.keys[k + 3], sizeof out.keys[k + 3], n, "Level");
         char* score = out.numbers[(n - 1) * 2];
         char* level = out.numbers[(n - 1) * 2 + 1];
-        std::snprintf(score, sizeof out.numbers[0], "%ld", static_cast<long>(e.points));
-        std::snprintf(level, sizeof out.numbers[0], "%ld", static_cast<long>(e.levelReached));
+        (void)std::snprintf(score, sizeof out.numbers[0], "%ld", static_cast<long>(e.points));
+        (void)std::snprintf(level, sizeof out.numbers[0], "%ld", static_cast<long>(e.levelReached));
         out.writes[k] = {out.keys[k], e.playerName};
         out.writes[k + 1] = {out.keys[k + 1], e.dateText};
         out.writes[k + 2] = {out.keys[k + 2], score};

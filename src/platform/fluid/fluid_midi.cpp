@@ -44,7 +44,7 @@ uint32_t be32(const uint8_t* p) {
 std::string findSoundFont() {
     namespace fs = std::filesystem;
     const char* dir = "/usr/share/sounds/sf2";
-    const std::string preferred = std::string(dir) + "/default-GM.sf2";
+    std::string preferred = std::string(dir) + "/default-GM.sf2";
     std::error_code ec;
     if (fs::is_regular_file(preferred, ec)) return preferred;
     std::vector<std::string> found;
