@@ -35,7 +35,8 @@ package: deps
 check-package: deps
 	./scripts/check-package.sh
 
-# Everything built with clang as well, warnings as errors, into build/clang; no tests run.
+# Everything built with clang as well, warnings as errors, each file checked by clang-tidy
+# (.clang-tidy: its findings are errors too), into build/clang; no tests run.
 check-clang: deps
 	cmake --preset clang >/dev/null
 	cmake --build --preset clang

@@ -62,7 +62,7 @@ void runLookup(benchmark::State& state, PaletteLookup lookup, size_t sets) {
         benchmark::ClobberMemory();
         at = (at + 1) % b.sets;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPixels * 4);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPixels * 4));
 }
 
 void BM_LookupGame(benchmark::State& s) {
@@ -146,7 +146,7 @@ void runMemcpy(benchmark::State& state, size_t sets) {
         benchmark::ClobberMemory();
         at = (at + 1) % b.sets;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPixels * 4);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPixels * 4));
 }
 void BM_MemcpyFieldBytes(benchmark::State& s) {
     runMemcpy(s, 1);

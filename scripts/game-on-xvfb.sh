@@ -1,6 +1,9 @@
-# Sourced by the measuring scripts: starts a virtual screen on a free display and the built game
-# on it, with its settings in $out/config and its sound going to SDL's disk driver
-# ($out/out.raw). Sets DISPLAY, xvfb, game and wid; the caller's EXIT trap ends both.
+# Sourced by the scripts that play the game on a virtual screen (idle-cpu.sh, listen.sh,
+# screenshots.sh): starting it, waiting for its windows and the keystrokes of a new game.
+
+# Starts a virtual screen on a free display and the built game on it, with its settings in
+# $out/config and its sound going to SDL's disk driver ($out/out.raw). Sets DISPLAY, xvfb, game
+# and wid; the caller's EXIT trap ends both.
 start_game_on_xvfb() {
   local n=$((100 + RANDOM % 300))
   while [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
@@ -14,4 +17,41 @@ start_game_on_xvfb() {
   wid=$(xdotool search --sync --onlyvisible --name '^Tovrin$' | head -1)
   sleep 1
   xdotool windowfocus "$wid" 2>/dev/null || true
+}
+
+# Waits until a window whose name matches shows; fails after the seconds given.
+wait_window() { # name seconds
+  local i
+  for i in $(seq $(($2 * 10))); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "no window '$1' after $2 s" >&2
+  return 1
+}
+
+# "Spiel > Neu" from the menu bar, up to the difficulty dialog.
+open_new_game() {
+  xdotool key alt+s
+  sleep 0.2
+  xdotool key n
+  wait_window 'Neues Spiel' 5 && sleep 0.3
+}
+
+# The difficulty dialog's default; returns while the intro shows.
+accept_new_game() {
+  xdotool key Return
+  sleep 1.5
+}
+
+# The game reads keys as held state: a tap held for a few frames skips the intro once.
+skip_intro() {
+  xdotool keydown Escape
+  sleep 0.2
+  xdotool keyup Escape
+}
+
+# A new game at the default difficulty, past its intro.
+start_new_game() {
+  open_new_game && accept_new_game && skip_intro
 }

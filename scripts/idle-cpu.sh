@@ -29,15 +29,6 @@ trap 'kill "${xvfb:-}" 2>/dev/null; [ -n "${game:-}" ] && kill "$game" 2>/dev/nu
 . "$top/scripts/game-on-xvfb.sh"
 start_game_on_xvfb
 
-wait_window() { # name seconds
-  local i
-  for i in $(seq $(($2 * 10))); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  echo "no window '$1' after $2 s" >&2
-  return 1
-}
 threads() { ls "/proc/$game/task" | wc -l; }
 # CPU (user + system) of the whole game and its voluntary context switches over SECONDS.
 measure() { # label
@@ -56,16 +47,7 @@ measure() { # label
 }
 
 measure "title at start"
-# "Spiel > Neu", the difficulty dialog's default, then past the intro.
-xdotool key alt+s
-sleep 0.2
-xdotool key n
-sleep 0.8
-xdotool key Return
-sleep 1.5
-xdotool keydown Escape
-sleep 0.2
-xdotool keyup Escape
+start_new_game || exit 1
 for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do
   xdotool keydown space
   sleep 0.1

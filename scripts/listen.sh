@@ -21,16 +21,7 @@ rm -f "$out/out.raw"
 trap 'kill "${xvfb:-}" 2>/dev/null || true' EXIT
 . "$top/scripts/game-on-xvfb.sh"
 start_game_on_xvfb
-# "Spiel > Neu", the difficulty dialog's default, then past the intro.
-xdotool key alt+s
-sleep 0.2
-xdotool key n
-sleep 0.8
-xdotool key Return
-sleep 1.5
-xdotool keydown Escape
-sleep 0.2
-xdotool keyup Escape
+start_new_game || exit 1
 
 cpu() { awk '{print $14 + $15}' "/proc/$game/stat"; }
 c0=$(cpu)

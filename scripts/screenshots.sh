@@ -27,6 +27,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+. "$top/scripts/game-on-xvfb.sh"
 
 # A fresh settings file: no quick help, the fastest speed so that a level is lost in a minute.
 mkdir -p "$work/config"
@@ -78,15 +79,6 @@ shot_window() { # name file
   eval "$(xdotool getwindowgeometry --shell "$w" | sed 's/^/D/')"
   import -window root -crop "${DWIDTH}x${DHEIGHT}+$DX+$DY" +repage "$out/$2.png"
 }
-wait_window() { # name seconds
-  local i
-  for i in $(seq $(($2 * 10))); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  echo "no window '$1' after $2 s" >&2
-  return 1
-}
 
 shot 01-title
 xdotool mousemove $((panel + 98)) $((cy + 135))
@@ -98,11 +90,9 @@ shot 03-title-pressed
 xdotool mouseup 1
 wait_window 'Neues Spiel' 5
 shot_window 'Neues Spiel' 04-new-game
-xdotool key Return
-sleep 1.5
+accept_new_game
 shot 05-intro
-# The game reads keys as held state; a tap shorter than a frame still counts once.
-xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
+skip_intro
 fire() { # seconds: taps Space, as a player does with a weapon without autofire
   local i
   for i in $(seq $(($1 * 5))); do xdotool keydown space; sleep 0.1; xdotool keyup space; sleep 0.1; done
@@ -165,11 +155,7 @@ xdotool key Escape
 sleep 0.5
 xdotool windowfocus "$wid" 2>/dev/null || true
 # A new game saved, loaded back over the question, and the cheats dialog.
-xdotool key alt+s n
-wait_window 'Neues Spiel' 5
-xdotool key Return
-sleep 1
-xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
+start_new_game
 xdotool key alt+s s Return
 wait_window '^Spielstand speichern' 5
 xdotool type --delay 20 "$work/spiel"

@@ -84,7 +84,7 @@ void installFakeDevice() {
 
 // The seven files in a fresh directory; `missing` lists file numbers (1..7) left out.
 std::string writeEffectFiles(const std::string& name, std::vector<int> missing = {}) {
-    const std::string dir = std::string(TOVRIN_TEST_TMP) + "/" + name;
+    std::string dir = std::string(TOVRIN_TEST_TMP) + "/" + name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (int n = 1; n <= 7; ++n) {
@@ -138,7 +138,7 @@ TEST_F(SoundBankTest, LoadsGoodFilesAndRetriesTheOthersAtTheNextLoad) {
     // Hostile entries where files should be: a FIFO must be refused without waiting for a writer.
     ASSERT_EQ(mkfifo((dir + "/TVSnd2.dat").c_str(), 0600), 0);
     fs::create_directory(dir + "/TVSnd3.dat");
-    writeText(dir + "/TVSnd5.dat", "RIFF\x04\0\0\0WAVE");  // no chunks at all
+    writeText(dir + "/TVSnd5.dat", std::string("RIFF\x04\0\0\0WAVE", 12));  // no chunks at all
 
     loadEffects(dir.c_str());
     const int loadedFirst[kEffectSlots] = {1, 0, 0, 0, 0, 1, 1, 1, 1};

@@ -254,8 +254,11 @@ TEST_F(LevelStartTest, IndexOutsideTableIsRefusedAndChangesNothing) {
         EXPECT_EQ(startLevel(index), LevelStartResult::Invalid);
         EXPECT_EQ(std::memcmp(&loadout, loadoutBefore, sizeof loadout), 0);
         EXPECT_EQ(std::memcmp(&loadoutSnapshot, snapshotBefore, sizeof loadoutSnapshot), 0);
+        // Every byte is meant, padding included, as the copies above say.
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
         EXPECT_EQ(std::memcmp(&activeLevel, levelBefore, sizeof activeLevel), 0);
         EXPECT_EQ(std::memcmp(&play, playBefore, sizeof play), 0);
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
         EXPECT_EQ(std::memcmp(objects, objectsBefore, sizeof objects), 0);
         EXPECT_EQ(std::memcmp(shots, shotsBefore, sizeof shots), 0);
         EXPECT_EQ(difficulty, 3);

@@ -508,6 +508,8 @@ TEST_F(FinishTest, StopGameLeavesLoadoutSnapshotAndPlayAsTheyAre) {
     EXPECT_EQ(std::memcmp(&loadout, loadoutBefore, sizeof loadout), 0);
     EXPECT_EQ(std::memcmp(&loadoutSnapshot, snapshotBefore, sizeof loadoutSnapshot), 0);
     EXPECT_EQ(std::memcmp(&play, playBefore, sizeof play), 0);
+    // Every byte is meant, padding included: that is the point of the comparison.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     EXPECT_EQ(std::memcmp(&activeLevel, levelBefore, sizeof activeLevel), 0);
 }
 

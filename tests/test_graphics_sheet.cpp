@@ -184,7 +184,7 @@ TEST(GraphicsSheet, NullMemoryIsRefused) {
 }
 
 std::string writeTemp(const char* name, const std::vector<uint8_t>& bytes) {
-    const std::string path = std::string(TOVRIN_TEST_TMP) + "/" + name;
+    std::string path = std::string(TOVRIN_TEST_TMP) + "/" + name;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return path;
     std::fwrite(bytes.data(), 1, bytes.size(), f);

@@ -9,6 +9,7 @@
 #include "fixtures/app_flow.h"
 #include "fixtures/text_file.h"
 #include "store/high_scores.h"
+#include "store/utf8_text.h"
 
 namespace {
 
@@ -33,6 +34,17 @@ const HighScoreEntry& place(int n) {
     return highScores.entries[n - 1];
 }
 
+// What a dialog's item held when it opened; a missing item names itself instead of crashing.
+std::string openedText(const HeadlessDialogRecord& dialog, int32_t id) {
+    const HeadlessDialogItem* item = dialog.openedItem(id);
+    return item != nullptr ? item->text : "(no item " + std::to_string(id) + ")";
+}
+
+std::string currentText(const HeadlessDialogRecord& dialog, int32_t id) {
+    const HeadlessDialogItem* item = dialog.item(id);
+    return item != nullptr ? item->text : "(no item " + std::to_string(id) + ")";
+}
+
 TEST_F(HighScores, ScoresEnterAtTheirPlace) {
     struct Case {
         const char* what;
@@ -52,8 +64,8 @@ TEST_F(HighScores, ScoresEnterAtTheirPlace) {
         {"a long name keeps its first 49 characters", 5500, 2,
          "123456789012345678901234567890123456789012345678901234567890", entry::kYes, 6, 2000},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    // One row at a time, so a row that fails its sizes stops only itself.
+    const auto check = [](const Case& c) {
         clearHighScores();
         resetHeadlessDialogs();
         if (c.button != 0) {
@@ -66,15 +78,17 @@ TEST_F(HighScores, ScoresEnterAtTheirPlace) {
             << (headlessDialogs.failures.empty() ? "" : headlessDialogs.failures[0]);
         EXPECT_TRUE(headlessDialogs.script.empty());
         EXPECT_EQ(place(10).points, c.lastPoints);
+        const std::size_t dialogs = c.button == 0 ? 0 : c.button == entry::kYes ? 2 : 1;
+        ASSERT_EQ(headlessDialogs.shown.size(), dialogs);
         if (c.button != 0) {
             const int32_t offered = c.button == entry::kYes ? c.place : 1;
             EXPECT_EQ(
-                headlessDialogs.shown[0].openedItem(entry::kPlaceText)->text,
+                openedText(headlessDialogs.shown[0], entry::kPlaceText),
                 "Sie haben Platz " + std::to_string(offered) + " in der Bestenliste erreicht.");
         }
         if (c.place == 0) {
             for (int n = 1; n <= 10; ++n) EXPECT_STREQ(place(n).playerName, "---");
-            continue;
+            return;
         }
         const HighScoreEntry& e = place(c.place);
         EXPECT_EQ(std::string(e.playerName), std::string(c.name).substr(0, 49));
@@ -83,10 +97,13 @@ TEST_F(HighScores, ScoresEnterAtTheirPlace) {
         EXPECT_EQ(e.levelReached, c.levelIndex + 1);
         // The list shown afterwards has the new entry in its row.
         const HeadlessDialogRecord& shown = headlessDialogs.shown[1];
-        EXPECT_EQ(shown.openedItem(list::nameCell(c.place))->text, e.playerName);
-        EXPECT_EQ(shown.openedItem(list::pointsCell(c.place))->text, std::to_string(c.score));
-        EXPECT_EQ(shown.openedItem(list::levelCell(c.place))->text,
-                  std::to_string(c.levelIndex + 1));
+        EXPECT_EQ(openedText(shown, list::nameCell(c.place)), e.playerName);
+        EXPECT_EQ(openedText(shown, list::pointsCell(c.place)), std::to_string(c.score));
+        EXPECT_EQ(openedText(shown, list::levelCell(c.place)), std::to_string(c.levelIndex + 1));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        check(c);
     }
 }
 
@@ -106,6 +123,8 @@ TEST_F(HighScores, NamesAndDatesCountCharactersNotBytes) {
          "18.12.26"},
         {"control characters are dropped", "Max\tMuster\nmann\x7f", "18.12.26", "MaxMustermann",
          "18.12.26"},
+        {"so are the C1 controls", "Max\xC2\x85Muster\xC2\x9Bmann", "18.12.26", "MaxMustermann",
+         "18.12.26"},
         {"a broken sequence is dropped", "Jos\xC3 \xE9", "18.12.26", "Jos ", "18.12.26"},
         {"a long date keeps 19 characters", "Eva", "Freitag, 18. Dezember 2026", "Eva",
          "Freitag, 18. Dezemb"},
@@ -119,6 +138,44 @@ TEST_F(HighScores, NamesAndDatesCountCharactersNotBytes) {
         insertHighScore(1, c.typed.c_str(), 20000, 0);
         EXPECT_EQ(place(1).playerName, c.name);
         EXPECT_EQ(place(1).dateText, c.dateText);
+    }
+}
+
+// What a name or a date may hold: characters, never controls (C0, DEL, C1, the line and
+// paragraph separators) and never a byte sequence that is not the shortest form of a character,
+// which would let a control or a line break in under another spelling.
+TEST(CleanText, KeepsCharactersAndDropsControlsAndFalseForms) {
+    struct Case {
+        const char* what;
+        const char* in;
+        const char* out;
+        int chars;  // as counted
+    };
+    const Case cases[] = {
+        {"U+0080, the first C1 control", "A\xC2\x80Z", "AZ", 2},
+        {"U+0085, next line", "A\xC2\x85Z", "AZ", 2},
+        {"U+009F, the last C1 control", "A\xC2\x9FZ", "AZ", 2},
+        {"U+00A0 after them is a character", "A\xC2\xA0Z", "A\xC2\xA0Z", 3},
+        {"U+007F, delete", "A\x7FZ", "AZ", 2},
+        {"U+2028 and U+2029, the separators", "A\xE2\x80\xA8Z\xE2\x80\xA9", "AZ", 2},
+        {"an overlong line feed", "A\xC0\x8AZ", "AZ", 2},
+        {"an overlong slash in three bytes", "A\xE0\x80\xAFZ", "AZ", 2},
+        {"an overlong slash in four bytes", "A\xF0\x80\x80\xAFZ", "AZ", 2},
+        {"an overlong letter in two bytes", "A\xC1\x81Z", "AZ", 2},
+        {"the first surrogate", "A\xED\xA0\x80Z", "AZ", 2},
+        {"the last surrogate", "A\xED\xBF\xBFZ", "AZ", 2},
+        {"U+D7FF before them is a character", "\xED\x9F\xBF", "\xED\x9F\xBF", 1},
+        {"U+E000 after them is a character", "\xEE\x80\x80", "\xEE\x80\x80", 1},
+        {"past U+10FFFF", "A\xF4\x90\x80\x80Z", "AZ", 2},
+        {"U+10FFFF is a character", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF", 1},
+        {"a lead byte without its continuation", "A\xE2\x80Z", "AZ", 2},
+        {"a continuation without its lead", "A\x80\xBFZ", "AZ", 2},
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        const int kept = cleanText(c.in, out, sizeof out, 49);
+        EXPECT_STREQ(out, c.out) << c.what;
+        EXPECT_EQ(kept, c.chars) << c.what;
     }
 }
 
@@ -137,7 +194,7 @@ TEST_F(HighScores, OddNamesComeBackFromTheFileUnchanged) {
     for (std::size_t i = 0; i < names.size(); ++i)
         insertHighScore(static_cast<int32_t>(i) + 1, names[i].c_str(), 50000, 1);
     insertHighScore(10, "line\nbreak", 50000, 1);
-    saveHighScores();
+    saveSettingsAndHighScores();
     writeText(iniPath(), readText(iniPath()) + "[Other]\nHS01Name=not ours\n");
     clearHighScores();
     loadHighScores();
@@ -178,6 +235,7 @@ TEST_F(HighScores, ALostGameEntersAndSurvivesARestart) {
     queueHeadlessDialog("BESTENLISTE", {pressEscape(), clickItem(kIdOk)});
     frames(1);
     EXPECT_EQ(gameRunning, 0);
+    ASSERT_FALSE(headlessDialogs.shown.empty());
     EXPECT_EQ(headlessDialogs.shown.back().result, 0);  // Esc did not close the list
     EXPECT_STREQ(place(4).playerName, "Zoë");
 
@@ -200,12 +258,12 @@ TEST_F(HighScores, ALostGameEntersAndSurvivesARestart) {
     mainWindowProc(WM_COMMAND, kCmdHighScores, 0);
     ASSERT_EQ(headlessDialogs.shown.size(), 1u);
     const HeadlessDialogRecord& shown = headlessDialogs.shown[0];
-    EXPECT_EQ(shown.openedItem(list::nameCell(4))->text, "Zoë");
-    EXPECT_EQ(shown.openedItem(list::dateCell(4))->text, "18.12.26");
-    EXPECT_EQ(shown.openedItem(list::levelCell(4))->text, "1");
-    EXPECT_EQ(shown.openedItem(list::pointsCell(4))->text, "7300");
-    EXPECT_EQ(shown.openedItem(list::nameCell(10))->text, "---");
-    EXPECT_EQ(shown.openedItem(list::pointsCell(10))->text, "2000");
+    EXPECT_EQ(openedText(shown, list::nameCell(4)), "Zoë");
+    EXPECT_EQ(openedText(shown, list::dateCell(4)), "18.12.26");
+    EXPECT_EQ(openedText(shown, list::levelCell(4)), "1");
+    EXPECT_EQ(openedText(shown, list::pointsCell(4)), "7300");
+    EXPECT_EQ(openedText(shown, list::nameCell(10)), "---");
+    EXPECT_EQ(openedText(shown, list::pointsCell(10)), "2000");
 }
 
 TEST_F(HighScores, ClearingAsksAndTheFileKeepsTheOldListUntilTheEnd) {
@@ -218,13 +276,14 @@ TEST_F(HighScores, ClearingAsksAndTheFileKeepsTheOldListUntilTheEnd) {
                                         clickItem(list::kClear), clickItem(kIdOk)});
     mainWindowProc(WM_COMMAND, kCmdHighScores, 0);
     ASSERT_EQ(headlessWindow.messageBoxes.size(), 2u);
+    ASSERT_EQ(headlessDialogs.shown.size(), 1u);
     EXPECT_EQ(headlessWindow.messageBoxes[0].text, "Möchten Sie die Bestenliste wirklich löschen?");
     EXPECT_EQ(headlessWindow.messageBoxes[0].title, "Tovrin");
     EXPECT_EQ(headlessWindow.messageBoxes[0].flags, MB_YESNO | MB_ICONQUESTION);
     const HeadlessDialogRecord& shown = headlessDialogs.shown[0];
-    EXPECT_EQ(shown.openedItem(list::nameCell(1))->text, "Alt");
-    EXPECT_EQ(shown.item(list::nameCell(1))->text, "---");  // refilled while open
-    EXPECT_EQ(shown.item(list::pointsCell(1))->text, "10000");
+    EXPECT_EQ(openedText(shown, list::nameCell(1)), "Alt");
+    EXPECT_EQ(currentText(shown, list::nameCell(1)), "---");  // refilled while open
+    EXPECT_EQ(currentText(shown, list::pointsCell(1)), "10000");
     EXPECT_STREQ(place(1).playerName, "---");
 
     // A program killed now never wrote the cleared list.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,7 +21,6 @@ constexpr int kRate = 48000;
 
 std::vector<uint32_t> notices;
 long framesPulled = 0;
-std::vector<long> noticeFrames;
 
 bool haveSoundFont() {
     std::error_code ec;
@@ -35,18 +35,24 @@ uint32_t openFile(const std::string& path, uint32_t id) {
     return fluidMidiDriver.open(id, open);
 }
 
-// Pulls n frames of stereo float from the open device.
+// Pulls n frames of stereo float from the open device as the mixer does: what the device does
+// not give is silence. The block is filled with a value no sample has, so samples it claims
+// without writing them stand out.
 std::vector<float> pull(long frames) {
+    constexpr int kBlock = 1024;
     std::vector<float> out;
-    std::vector<float> block(2 * 1024);
+    std::vector<float> block(2 * kBlock);
     const MusicSource* source = fluidMidiSource();
     while (static_cast<long>(out.size()) < 2 * frames) {
-        std::fill(block.begin(), block.end(), 0.0f);
-        const int got = source->pull(source->context, reinterpret_cast<uint8_t*>(block.data()),
-                                     static_cast<int>(block.size() * sizeof(float)));
-        const long n = got / 8;
-        out.insert(out.end(), block.begin(), block.begin() + 2 * 1024);
-        framesPulled += n > 0 ? 1024 : 1024;
+        std::fill(block.begin(), block.end(), 9.0f);
+        const int bytes = static_cast<int>(block.size() * sizeof(float));
+        const int got =
+            source->pull(source->context, reinterpret_cast<uint8_t*>(block.data()), bytes);
+        EXPECT_TRUE(got >= 0 && got <= bytes && got % 8 == 0) << got << " bytes";
+        const long n = std::clamp(got, 0, bytes) / 8;
+        out.insert(out.end(), block.begin(), block.begin() + 2 * n);
+        out.insert(out.end(), 2 * (kBlock - n), 0.0f);
+        framesPulled += kBlock;
     }
     return out;
 }
@@ -56,12 +62,8 @@ protected:
     void SetUp() override {
         if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont in /usr/share/sounds/sf2";
         notices.clear();
-        noticeFrames.clear();
         framesPulled = 0;
-        sdlMediaSetNotify([](uint32_t id) {
-            notices.push_back(id);
-            noticeFrames.push_back(framesPulled);
-        });
+        sdlMediaSetNotify([](uint32_t id) { notices.push_back(id); });
     }
     void TearDown() override {
         fluidMidiDriver.close();
@@ -127,8 +129,12 @@ TEST_F(FluidMidiTest, PauseFadesToSilenceAndContinuesWhereItStopped) {
     for (size_t i = 2 * (kRate / 100); i < fading.size(); ++i)
         late = std::max(late, std::fabs(fading[i]));
     EXPECT_EQ(late, 0.0f);
+    const int32_t pausedAt = fluidMidiTick();
+    ASSERT_GT(pausedAt, 0);
     ASSERT_EQ(fluidMidiDriver.command(MCI_PLAY, MCI_NOTIFY, nullptr), MCIERR_NONE);
     const std::vector<float> resumed = pull(kRate / 2);
+    // Half a second on from where it stopped, not from the start of the tune.
+    EXPECT_GT(fluidMidiTick(), pausedAt);
     double sum = 0;
     for (float v : resumed) sum += double{v} * v;
     EXPECT_GT(dbfs(std::sqrt(sum / static_cast<double>(resumed.size()))), -40.0);
@@ -163,6 +169,14 @@ TEST(MidiFileReader, FindsTheLastTickAndRefusesDamage) {
     const std::string trackA("MTrk\0\0\0\x0D\x00\x90\x3C\x64\x83\x60\x80\x3C\x00\x00\xFF\x2F\x00",
                              21);
     const std::string trackB("MTrk\0\0\0\x09\x87\x40\x90\x3C\x00\x00\xFF\x2F\x00", 17);
+    const std::string oneTrack = header.substr(0, 11) + "\1" + header.substr(12);
+    // Program change, 480 ticks, channel pressure, 480 ticks, note on, end. Read with two data
+    // bytes each, the deltas would come out of the data and the track would end at 192.
+    const std::string oneByteMessages(
+        "MTrk\0\0\0\x10\x00\xC0\x05\x83\x60\xD0\x40\x83\x60\x90\x3C\x64\x00\xFF\x2F\x00", 24);
+    // Each of the two again under running status, 480 ticks apart.
+    const std::string oneByteRunning(
+        "MTrk\0\0\0\x11\x00\xC0\x05\x83\x60\x06\x83\x60\xD0\x40\x83\x60\x41\x00\xFF\x2F\x00", 25);
     const Case cases[] = {
         {"the later end of two tracks", header + trackA + trackB, 960},
         {"a stray byte between the tracks", header + trackA + std::string("\x00", 1) + trackB, -1},
@@ -173,6 +187,11 @@ TEST(MidiFileReader, FindsTheLastTickAndRefusesDamage) {
              std::string("MTrk\0\0\0\4\0\x3C\x64\0", 12),
          -1},
         {"not MThd", "RIFF" + header.substr(4) + trackA + trackB, -1},
+        {"program change and channel pressure carry one data byte", oneTrack + oneByteMessages,
+         960},
+        {"and so they do under running status", oneTrack + oneByteRunning, 1440},
+        {"a program change without its data byte", oneTrack + std::string("MTrk\0\0\0\2\0\xC0", 10),
+         -1},
     };
     for (const Case& c : cases) {
         const auto* data = reinterpret_cast<const uint8_t*>(c.bytes.data());

@@ -209,19 +209,23 @@ TEST_F(MusicPlayerTest, FirstRunProbesTheBundledTune) {
         const char* expectedFile;
         int32_t expectedMusic;
         size_t commands;
+        std::string dataDirectory = "/data";
     };
     const Case cases[] = {
         {"first run, tune opens", -1, "", false, "/data/tovrin.mid", 0, 2},
         {"first run, no MIDI device", -1, "", true, "", 0, 1},
         {"music stored", 0, "", false, "", 0, 0},
         {"file stored", -1, "/mine.mid", false, "/mine.mid", -1, 0},
+        // Its cut form would be another path: no tune is tried.
+        {"a data folder too long for the setting", -1, "", false, "", 0, 0,
+         "/" + std::string(1015, 'd')},
     };
     for (const Case& c : cases) {
         media = FakeMedia{};
         media.openFails = c.openFails;
         settings.music = c.music;
         std::snprintf(settings.midiFile, sizeof settings.midiFile, "%s", c.midiFile);
-        probeDefaultMidi("/data");
+        probeDefaultMidi(c.dataDirectory.c_str());
         EXPECT_STREQ(settings.midiFile, c.expectedFile) << c.what;
         EXPECT_EQ(settings.music, c.expectedMusic) << c.what;
         EXPECT_EQ(media.log.size(), c.commands) << c.what;

@@ -69,7 +69,7 @@ pid_t startGame(const fs::path& config, const std::vector<Env>& env, const fs::p
 }
 
 fs::path freshConfig(const std::string& name) {
-    const fs::path config = fs::path(TOVRIN_TEST_TMP) / name;
+    fs::path config = fs::path(TOVRIN_TEST_TMP) / name;
     fs::remove_all(config);
     fs::create_directories(config);
     std::ofstream(config / "Quenmar.ini") << "[Tovrin]\nQuickHelp=0\n";

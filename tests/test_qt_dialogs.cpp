@@ -115,7 +115,7 @@ void recordingProc(DialogHost& host, DialogEvent event, int32_t id) {
 
 // Runs `drive` on the open modal window once the event loop is up; a watchdog hides any dialog
 // left open so a failing test cannot hang.
-void whenOpen(std::function<void(QWidget*)> drive) {
+void whenOpen(const std::function<void(QWidget*)>& drive) {
     QTimer::singleShot(0, [drive] { drive(QApplication::activeModalWidget()); });
     QTimer::singleShot(20000, [] {
         if (QWidget* w = QApplication::activeModalWidget()) w->hide();

@@ -33,7 +33,7 @@ QApplication& app() {
 
 // Acts in the dialog once it runs; records whether any message box came up meanwhile.
 bool sawMessageBox = false;
-void whenDialogOpens(std::function<void(QFileDialog&)> act) {
+void whenDialogOpens(const std::function<void(QFileDialog&)>& act) {
     sawMessageBox = false;
     QTimer::singleShot(0, [act] {
         auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

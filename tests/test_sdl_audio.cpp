@@ -143,6 +143,55 @@ TEST_F(SdlAudioTest, BuffersPlayWholeInTheOrderWritten) {
     EXPECT_NEAR(static_cast<double>(countNear(out, -0.5f)), tenth, tenth * 0.05);
 }
 
+// A buffer's length need not be whole frames (a hand-made effect file may end in the middle of
+// one): its whole frames play, the rest is left out, and the next buffer follows at once.
+TEST_F(SdlAudioTest, BuffersEndingInPartOfAFramePlayTheirWholeFrames) {
+    struct Case {
+        const char* what;
+        int channels;
+        int frames;
+        int strayBytes;
+    };
+    const Case cases[] = {
+        {"whole frames", 1, 1000, 0},        {"a stray byte after mono frames", 1, 1000, 1},
+        {"half a stereo frame", 2, 1000, 2}, {"three bytes of a stereo frame", 2, 1000, 3},
+        {"part of a frame alone", 2, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint8_t format[16];
+        std::memcpy(format, kFormat, sizeof format);
+        format[2] = static_cast<uint8_t>(c.channels);
+        format[12] = static_cast<uint8_t>(2 * c.channels);
+        const uint32_t bytesPerSecond = kEffectRate * 2u * static_cast<uint32_t>(c.channels);
+        std::memcpy(format + 8, &bytesPerSecond, 4);
+        startDisk("stray");
+        sdlWaveHost.close();
+        ASSERT_EQ(sdlWaveHost.open(format, sizeof format), WAVERR_NONE);
+        // The stray bytes are there to be read, so only the length says where the buffer ends.
+        std::vector<int16_t> samples(static_cast<size_t>(c.frames * c.channels + 2),
+                                     static_cast<int16_t>(0.25 * 32767));
+        Buffer first(std::move(samples));
+        first.header.bufferLength = static_cast<uint32_t>(c.frames * c.channels * 2 + c.strayBytes);
+        Buffer next(std::vector<int16_t>(static_cast<size_t>(kEffectRate / 20 * c.channels),
+                                         static_cast<int16_t>(-0.5 * 32767)));
+        play(first);
+        play(next);
+        ASSERT_TRUE(waitFor([&] { return first.done() && next.done(); }));
+        const int rate = sdlAudioOutputRate();
+        const std::vector<float> out = output();
+
+        const double heard = static_cast<double>(c.frames) * rate / kEffectRate;
+        EXPECT_NEAR(static_cast<double>(countNear(out, 0.25f)), heard, heard * 0.05 + 2);
+        EXPECT_NEAR(static_cast<double>(countNear(out, -0.5f)), rate / 20.0, rate / 400.0);
+        if (c.frames > 0) {
+            const size_t a = firstWhere(out, 0, [](float v) { return v > 0.2f; });
+            const size_t b = firstWhere(out, 0, [](float v) { return v < -0.4f; });
+            EXPECT_NEAR(static_cast<double>(b) - static_cast<double>(a), heard, heard * 0.05);
+        }
+    }
+}
+
 TEST_F(SdlAudioTest, ResetCutsAtOnceMarksAllDoneAndFadesOut) {
     startDisk("reset");
     Buffer sounding(level(0.25, 2.0)), waiting(level(0.25, 2.0)), later(level(-0.5, 0.05));

@@ -9,6 +9,7 @@
 #include "config/settings.h"
 #include "fixtures/text_file.h"
 #include "platform/profile.h"
+#include "store/high_scores.h"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +33,19 @@ Settings oddSettings() {
     s.startTrack = 7;
     s.endTrack = 50;
     return s;
+}
+
+// The file as the options see it: the high-score list, written in the same save, left out.
+std::string withoutTheList(const std::string& text) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text.compare(at, 2, "HS") != 0) out.append(text, at, end - at);
+        at = end;
+    }
+    return out;
 }
 
 void expectSame(const Settings& a, const Settings& b) {
@@ -61,6 +75,7 @@ protected:
         setProfileDirectory(dir);
         file = dir + "/" + kSettingsFile;
         settings = Settings{};
+        clearHighScores();
     }
     void TearDown() override { setProfileDirectory(""); }
     std::string dir;
@@ -81,8 +96,10 @@ TEST_F(SettingsStore, FirstStartGivesDefaultsAndCreatesNoFile) {
 }
 
 TEST_F(SettingsStore, SaveWritesEveryKeyInItsOrder) {
-    saveSettings();
-    EXPECT_EQ(readText(file),
+    saveSettingsAndHighScores();
+    const std::string text = readText(file);
+    EXPECT_NE(text.find("\nHS10Level=0\nGameSpeed=48\n"), std::string::npos) << "the list first";
+    EXPECT_EQ(withoutTheList(text),
               "[Tovrin]\n"
               "GameSpeed=48\n"
               "GameSpeedUT=3\n"
@@ -103,7 +120,7 @@ TEST_F(SettingsStore, SaveWritesEveryKeyInItsOrder) {
 TEST_F(SettingsStore, SavedValuesLoadBack) {
     const Settings saved = oddSettings();
     settings = saved;
-    saveSettings();
+    saveSettingsAndHighScores();
     settings = Settings{};
     loadSettings();
     expectSame(settings, saved);
@@ -119,15 +136,17 @@ TEST_F(SettingsStore, SaveKeepsOtherSectionsAndHighScoresAndUpdatesInPlace) {
               "; von Hand\r\n"
               "[Fremd]\r\n"
               "GameSpeed=1\r\n");
+    loadHighScores();
     loadSettings();
     EXPECT_EQ(settings.gameSpeed, 36);
     settings.gameSpeed = 54;
-    saveSettings();
-    EXPECT_EQ(readText(file),
+    saveSettingsAndHighScores();
+    const std::string text = readText(file);
+    EXPECT_EQ(text.rfind("[Tovrin]\r\nHS01Name=Anna\r\ngamespeed=54\r\nHS01Score=12000\r\n", 0),
+              0u);
+    EXPECT_EQ(withoutTheList(text),
               "[Tovrin]\r\n"
-              "HS01Name=Anna\r\n"
               "gamespeed=54\r\n"
-              "HS01Score=12000\r\n"
               "GameSpeedUT=3\r\n"
               "GameSpeedMS=16\r\n"
               "PerfDisplay=0\r\n"
@@ -188,7 +207,7 @@ TEST_F(SettingsStore, LongMidiFileIsCutOnLoadAndWrittenBackCut) {
     loadSettings();
     EXPECT_EQ(std::string(settings.midiFile), path.substr(0, 1023));
     EXPECT_EQ(settings.music, -1);  // a chosen file keeps "not chosen yet" as it is
-    saveSettings();
+    saveSettingsAndHighScores();
     const std::string text = readText(file);
     EXPECT_NE(text.find("\nMusic=-1\n"), std::string::npos);
     EXPECT_NE(text.find("\nMidiFile=" + path.substr(0, 1023) + "\n"), std::string::npos);
@@ -197,7 +216,7 @@ TEST_F(SettingsStore, LongMidiFileIsCutOnLoadAndWrittenBackCut) {
 
 TEST_F(SettingsStore, MidiFileFilledToTheLastByteIsWrittenWithinItsBuffer) {
     std::memset(settings.midiFile, 'x', sizeof settings.midiFile);  // no terminator at all
-    saveSettings();
+    saveSettingsAndHighScores();
     EXPECT_NE(readText(file).find("\nMidiFile=" + std::string(1023, 'x') + "\n"),
               std::string::npos);
 }

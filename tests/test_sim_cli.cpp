@@ -517,7 +517,7 @@ PaletteLike paletteColour(int32_t i) {
 
 std::string writeSheetFile(const std::string& name, const std::vector<uint8_t>& topDown) {
     const std::vector<uint8_t> file = makeSheetBmp(kSheetWidth, kSheetHeight, topDown.data());
-    const std::string path = tmpPath(name);
+    std::string path = tmpPath(name);
     std::FILE* out = std::fopen(path.c_str(), "wb");
     EXPECT_NE(out, nullptr);
     if (out != nullptr) {

@@ -51,11 +51,11 @@ WindowGeometry computeWindowGeometry(int32_t screenWidth, int32_t screenHeight,
     g.height = kStartClientHeight + extraH;
     g.x = (screenWidth - g.width) / 2;
     g.y = (screenHeight - g.height) / 2 - 10;
-    g.minWidth = 535 + extraW;
-    g.minHeight = 358 + extraH;
-    g.hasMaxSize = screenWidth > 640;
-    g.maxWidth = g.hasMaxSize ? 600 + extraW : 0;
-    g.maxHeight = g.hasMaxSize ? 500 + extraH : 0;
+    g.minWidth = kMinClientWidth + extraW;
+    g.minHeight = kMinClientHeight + extraH;
+    g.hasMaxSize = screenWidth > kBoundedScreenWidth;
+    g.maxWidth = g.hasMaxSize ? kMaxClientWidth + extraW : 0;
+    g.maxHeight = g.hasMaxSize ? kMaxClientHeight + extraH : 0;
     g.maximizeBox = !g.hasMaxSize;
     return g;
 }
@@ -121,27 +121,9 @@ bool confirmClose() {
     return true;
 }
 
-namespace {
-
-// The list and the options go into the file in one replacement, so a quit cut short by a kill
-// leaves either the old file or the new one, never the new list beside the old options.
-void saveOnQuit() {
-    static HighScoreWrites scores;
-    static SettingsWrites options;
-    static ProfileWrite writes[kHighScoreKeyCount + kSettingsKeyCount];
-    collectHighScoreWrites(scores);
-    collectSettingsWrites(options);
-    std::size_t count = 0;
-    for (const ProfileWrite& w : scores.writes) writes[count++] = w;
-    for (std::size_t i = 0; i < options.count; ++i) writes[count++] = options.writes[i];
-    writePrivateProfileSection(kSettingsSection, writes, count, kSettingsFile);
-}
-
-}  // namespace
-
 void onDestroy() {
     stopClock();
-    saveOnQuit();
+    saveSettingsAndHighScores();
     if (musicDeviceOpen()) closeMusic();
     windowHost.quit(0);
 }
@@ -173,9 +155,8 @@ int64_t mainWindowProc(uint32_t message, WParam wParam, LParam lParam) {
             onPaint(wParam != 0);
             return 0;
         case WM_PALETTECHANGED:
-            // The surface is true colour: no palette to realise, whoever changed the system's.
-            return 0;
         case WM_QUERYNEWPALETTE:
+            // The surface is true colour: no palette to realise, whoever changed the system's.
             return 0;
         case WM_SIZE:
         case WM_MOVE:
@@ -190,11 +171,11 @@ int64_t mainWindowProc(uint32_t message, WParam wParam, LParam lParam) {
             int32_t sw = 0, sh = 0;
             windowHost.screenSize(&sw, &sh);
             if (info != nullptr) {
-                info->minTrackWidth = 535;
-                info->minTrackHeight = 358;
-                if (sw > 640) {
-                    info->maxTrackWidth = 600;
-                    info->maxTrackHeight = 500;
+                info->minTrackWidth = kMinClientWidth;
+                info->minTrackHeight = kMinClientHeight;
+                if (sw > kBoundedScreenWidth) {
+                    info->maxTrackWidth = kMaxClientWidth;
+                    info->maxTrackHeight = kMaxClientHeight;
                 }
             }
             return 0;

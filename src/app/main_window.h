@@ -20,7 +20,7 @@ struct WindowMetrics {
 struct WindowGeometry {
     int32_t x, y, width, height;  // outer frame
     int32_t minWidth, minHeight;  // smallest tracking size, outer
-    bool hasMaxSize;              // only on screens wider than 640
+    bool hasMaxSize;              // only on screens wider than kBoundedScreenWidth
     int32_t maxWidth, maxHeight;
     bool maximizeBox;
 };

@@ -110,8 +110,11 @@ void pauseMusicForNextLevel() {
 
 void probeDefaultMidi(const char* dataDirectory) {
     if (settings.music != -1 || settings.midiFile[0] != '\0') return;
-    std::snprintf(settings.midiFile, sizeof settings.midiFile, "%s/tovrin.mid", dataDirectory);
-    const uint32_t id = openMidi(settings.midiFile);
+    const int length =
+        std::snprintf(settings.midiFile, sizeof settings.midiFile, "%s/tovrin.mid", dataDirectory);
+    // A path too long for the setting is no tune: its cut form might name another file.
+    const bool whole = length > 0 && length < static_cast<int>(sizeof settings.midiFile);
+    const uint32_t id = whole ? openMidi(settings.midiFile) : 0;
     if (id != 0) {
         MediaHost host = mediaHost;
         host.sendCommand(id, MCI_CLOSE, 0, nullptr);

@@ -27,7 +27,7 @@ constexpr SlotRow kTable[kEffectSlots] = {
 void fillTable() {
     for (int32_t i = 0; i < kEffectSlots; ++i) {
         EffectSlot& s = soundBank.slots[i];
-        std::snprintf(s.fileName, sizeof s.fileName, "%s", kTable[i].fileName);
+        (void)std::snprintf(s.fileName, sizeof s.fileName, "%s", kTable[i].fileName);
         s.important = kTable[i].important;
         s.alternate = kTable[i].alternate;
     }

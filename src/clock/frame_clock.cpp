@@ -107,8 +107,8 @@ void onFrame() {
     const int64_t window = int64_t{settings.gameSpeedUT} * 50;
     if (gameClock.tickCount > 0 && gameClock.tickCount >= window) {
         const int64_t onTime = int64_t{gameClock.tickCount} - gameClock.lateTicks;
-        std::snprintf(gameClock.perfText, sizeof gameClock.perfText, "%ld%%",
-                      static_cast<long>(onTime * 100 / gameClock.tickCount));
+        (void)std::snprintf(gameClock.perfText, sizeof gameClock.perfText, "%ld%%",
+                            static_cast<long>(onTime * 100 / gameClock.tickCount));
         static_assert(sizeof playScreenView.perfText == sizeof gameClock.perfText);
         std::memcpy(playScreenView.perfText, gameClock.perfText, sizeof playScreenView.perfText);
         gameClock.tickCount = 0;

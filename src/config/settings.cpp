@@ -51,7 +51,8 @@ void collectSettingsWrites(SettingsWrites& out) {
     std::size_t used = 0;
     // Braced initialisers run in order, so each number gets the next text buffer.
     const auto number = [&](int32_t value) {
-        std::snprintf(out.numbers[used], sizeof out.numbers[used], "%ld", static_cast<long>(value));
+        (void)std::snprintf(out.numbers[used], sizeof out.numbers[used], "%ld",
+                            static_cast<long>(value));
         return out.numbers[used++];
     };
     // Copied so that a path filled to the last byte still ends inside the buffer.
@@ -79,11 +80,4 @@ void collectSettingsWrites(SettingsWrites& out) {
     std::memcpy(out.writes, writes, sizeof writes);
     // The drive key is optional: a file without it keeps none.
     out.count = kSettingsKeyCount - (out.cdDevice[0] == '\0' ? 1 : 0);
-}
-
-// One replacement of the file for all keys: a save cut short leaves the old file whole.
-void saveSettings() {
-    static SettingsWrites batch;
-    collectSettingsWrites(batch);
-    writePrivateProfileSection(kSettingsSection, batch.writes, batch.count, kSettingsFile);
 }

@@ -32,12 +32,11 @@ struct Settings {
 
 extern Settings settings;
 
-// Read once while the main window is created, written once when it is destroyed.
+// Read once while the main window is created. Written once when it is destroyed, by
+// saveSettingsAndHighScores (store/high_scores.h), in one replacement with the high-score list.
 void loadSettings();
-void saveSettings();
 
-// The keys of one save with their texts, for a save that writes them together with other keys
-// of the section (the quit writes the high-score list in the same replacement).
+// The keys of one save with their texts, in their order.
 constexpr std::size_t kSettingsKeyCount = 15;
 struct SettingsWrites {
     char numbers[kSettingsKeyCount][16];

@@ -21,7 +21,7 @@ int32_t dialogDifficulty = 2;
 
 void setNumber(DialogHost& host, int32_t id, int32_t value) {
     char text[16];
-    std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
+    (void)std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
     host.setItemText(id, text);
 }
 

@@ -32,13 +32,13 @@ void lossReasonText(char* out, int32_t outSize) {
     const LossReason& r = play.lossReason;
     bool known = r.colour >= 0 && r.colour < 7;
     if (r.kind == LossKind::TooManyMissed && known)
-        std::snprintf(out, outSize, "Sie haben zu viele %s Objekte verfehlt!",
-                      kColourWords[r.colour]);
+        (void)std::snprintf(out, outSize, "Sie haben zu viele %s Objekte verfehlt!",
+                            kColourWords[r.colour]);
     else if (r.kind == LossKind::TooManyDestroyed && known)
-        std::snprintf(out, outSize, "Sie haben zu viele %s Objekte zerstört!",
-                      kColourWords[r.colour]);
+        (void)std::snprintf(out, outSize, "Sie haben zu viele %s Objekte zerstört!",
+                            kColourWords[r.colour]);
     else
-        std::snprintf(out, outSize, "Sie haben alle Ihre Leben verloren!");
+        (void)std::snprintf(out, outSize, "Sie haben alle Ihre Leben verloren!");
 }
 
 int32_t showGameOverDialog() {

@@ -50,9 +50,9 @@ void fillList(DialogHost& host) {
         char number[16];
         host.setItemText(ids::nameCell(n), e.playerName);
         host.setItemText(ids::dateCell(n), e.dateText);
-        std::snprintf(number, sizeof number, "%ld", static_cast<long>(e.points));
+        (void)std::snprintf(number, sizeof number, "%ld", static_cast<long>(e.points));
         host.setItemText(ids::pointsCell(n), number);
-        std::snprintf(number, sizeof number, "%ld", static_cast<long>(e.levelReached));
+        (void)std::snprintf(number, sizeof number, "%ld", static_cast<long>(e.levelReached));
         host.setItemText(ids::levelCell(n), number);
     }
 }

@@ -36,7 +36,7 @@ void enableGroups(DialogHost& host) {
 
 void showNumber(DialogHost& host, int32_t id, int32_t value) {
     char text[16];
-    std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
+    (void)std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
     host.setItemText(id, text);
 }
 

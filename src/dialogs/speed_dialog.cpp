@@ -41,15 +41,16 @@ int32_t openingPosition(int32_t gameSpeed) {
 
 void fillFpsText(DialogHost& host) {
     char text[64];
-    std::snprintf(text, sizeof text, "ca. %ld Frames pro Sekunde",
-                  static_cast<long>(1000 / divisor(settings.gameSpeed)));
+    (void)std::snprintf(text, sizeof text, "ca. %ld Frames pro Sekunde",
+                        static_cast<long>(1000 / divisor(settings.gameSpeed)));
     host.setItemText(kFpsText, text);
 }
 
 void fillTimingText(DialogHost& host) {
     char text[64];
-    std::snprintf(text, sizeof text, "Timing: %ld ms/%ld ms", static_cast<long>(settings.gameSpeed),
-                  static_cast<long>(settings.gameSpeed / divisor(settings.gameSpeedUT)));
+    (void)std::snprintf(text, sizeof text, "Timing: %ld ms/%ld ms",
+                        static_cast<long>(settings.gameSpeed),
+                        static_cast<long>(settings.gameSpeed / divisor(settings.gameSpeedUT)));
     host.setItemText(kTimingText, text);
 }
 

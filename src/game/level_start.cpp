@@ -23,7 +23,7 @@ constexpr auto kAtLeast = toCp1252("mindestens %ld");
 template <std::size_t N>
 void format(char (&out)[N], const char* pattern, int32_t a, int32_t b = 0) {
     char text[64];
-    std::snprintf(text, sizeof text, pattern, static_cast<long>(a), static_cast<long>(b));
+    (void)std::snprintf(text, sizeof text, pattern, static_cast<long>(a), static_cast<long>(b));
     std::size_t i = 0;
     for (; i + 1 < N && text[i] != 0; ++i) out[i] = text[i];
     out[i] = 0;

@@ -40,9 +40,11 @@ bool anySlotInUse() {
 }
 
 void renewScoreText() {
-    std::snprintf(play.scoreText, sizeof play.scoreText, "%06ld", static_cast<long>(loadout.score));
+    (void)std::snprintf(play.scoreText, sizeof play.scoreText, "%06ld",
+                        static_cast<long>(loadout.score));
 }
 
 void renewLivesText() {
-    std::snprintf(play.livesText, sizeof play.livesText, "%ld", static_cast<long>(loadout.lives));
+    (void)std::snprintf(play.livesText, sizeof play.livesText, "%ld",
+                        static_cast<long>(loadout.lives));
 }

@@ -115,7 +115,7 @@ void DrawLevelStrip() {
     tileRow(kStripSheetY, 0, 26);
 
     char text[24];
-    std::snprintf(text, sizeof text, "Level %ld", static_cast<long>(loadout.level) + 1);
+    (void)std::snprintf(text, sizeof text, "Level %ld", static_cast<long>(loadout.level) + 1);
     DrawTextCentred(text, 2, l.panelWidth / 2 - 12, 0, l.panelWidth / 2);
 
     // The copied part is centred on the text, so the text lands centred in the panel.

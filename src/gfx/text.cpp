@@ -50,9 +50,9 @@ bool glyphsShifted = false;
 
 // Constant-initialised, so no other file's start-up code can see it unset.
 #define GLYPH(n) kFontAreaGlyphs[n]
-#define GLYPHS4(n) GLYPH(n), GLYPH(n + 1), GLYPH(n + 2), GLYPH(n + 3)
-#define GLYPHS16(n) GLYPHS4(n), GLYPHS4(n + 4), GLYPHS4(n + 8), GLYPHS4(n + 12)
-#define GLYPHS64(n) GLYPHS16(n), GLYPHS16(n + 16), GLYPHS16(n + 32), GLYPHS16(n + 48)
+#define GLYPHS4(n) GLYPH(n), GLYPH((n) + 1), GLYPH((n) + 2), GLYPH((n) + 3)
+#define GLYPHS16(n) GLYPHS4(n), GLYPHS4((n) + 4), GLYPHS4((n) + 8), GLYPHS4((n) + 12)
+#define GLYPHS64(n) GLYPHS16(n), GLYPHS16((n) + 16), GLYPHS16((n) + 32), GLYPHS16((n) + 48)
 constinit GlyphEntry GlyphTable[256] = {GLYPHS64(0), GLYPHS64(64), GLYPHS64(128), GLYPHS64(192)};
 #undef GLYPHS64
 #undef GLYPHS16

@@ -12,7 +12,10 @@ struct TimerHost {
     // Starts a periodic timer; returns its id, or 0 when none could be set (an interval below 1 or
     // above 1000000).
     uint32_t (*setEvent)(int32_t intervalMs, TimerCallback callback);
-    // Stops it; when this returns, the callback no longer runs.
+    // Stops it: no tick starts after this returns, and a running one has returned, unless it is
+    // blocked on a lock the caller holds; then the wait gives up (the POSIX timer after
+    // kKillWaitMs) and that one tick ends once the lock is free. So never kill while holding a
+    // lock the callback takes.
     void (*killEvent)(uint32_t id);
 };
 

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "res/cheats_dialog_template.h"
 #include "res/dialog_ids.h"
+#include "res/store_dialog_templates.h"
 
 namespace {
 
@@ -167,11 +169,6 @@ const DialogTemplate kMusic = {music_dialog::kTemplate, "Musik", 148, 124, kMusi
                                countOf(kMusicItems)};
 
 }  // namespace
-
-// In store_dialog_templates.cpp.
-extern const DialogTemplate kHighScoreEntry;
-extern const DialogTemplate kHighScoreList;
-extern const DialogTemplate kCheats;
 
 const DialogTemplate* const kDialogTemplates[] = {
     &kSpeed,          &kDifficulty,    &kQuickHelp, &kGameOver, &kEnd,  &kInfo,

@@ -1,8 +1,5 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
-
-#include "platform/profile.h"
 
 // The ten best results, best first, kept in the settings file's section beside the options.
 // Texts are UTF-8 and counted in characters: a name holds at most 49 of them, a date 19.
@@ -24,18 +21,14 @@ struct HighScoreTable {
 
 extern HighScoreTable highScores;
 
-// Read at window creation, written at its destruction (all forty keys in one replacement).
+// Read at window creation. Written only when the window is destroyed, by
+// saveSettingsAndHighScores: all forty keys, in the same replacement of the file as the options.
 void loadHighScores();
-void saveHighScores();
 
-// The forty keys with their texts, for a save that writes them together with the settings.
-constexpr std::size_t kHighScoreKeyCount = kHighScoreCount * 4;
-struct HighScoreWrites {
-    char keys[kHighScoreKeyCount][16];
-    char numbers[kHighScoreCount * 2][16];
-    ProfileWrite writes[kHighScoreKeyCount];
-};
-void collectHighScoreWrites(HighScoreWrites& out);
+// The quit's one write of the settings file: the list, then the options (collectSettingsWrites),
+// so a quit cut short by a kill leaves the old file or the new one, never the new list beside
+// the old options. Write failures are not reported: that run's changes are lost.
+void saveSettingsAndHighScores();
 
 // Every entry back to "---", "---", (10 - i) x 1000 points, level 0.
 void clearHighScores();

@@ -214,13 +214,19 @@ int marblePanel(int x, int y) {
     return toStep(17.0 - 6.0 * std::pow(1.0 - vein, 6.0) - 3.0 * (n - 0.5), 21);
 }
 
+// Where the 16 x 16 plate that holds v begins.
+int plateStart(int v) {
+    return v / 16 * 16;
+}
+
 // Riveted panels: four 16 x 16 plates with seams and a rivet each.
 int rivetedPanel(int x, int y) {
     const int px = x % 16, py = y % 16;
     if (px == 15 || py == 15) return 19;
     if (px == 0 || py == 0) return 8;
-    if (inDisc(x, y, (x / 16) * 16 + 4.5, (y / 16) * 16 + 4.5, 1.8))
-        return toStep(11.0 - 4.0 * domeLight(x, y, (x / 16) * 16 + 4.5, (y / 16) * 16 + 4.5, 1.8));
+    const double rivetX = plateStart(x) + 4.5, rivetY = plateStart(y) + 4.5;
+    if (inDisc(x, y, rivetX, rivetY, 1.8))
+        return toStep(11.0 - 4.0 * domeLight(x, y, rivetX, rivetY, 1.8));
     return toStep(13.0 + (tileFbm(x * 0.5, y, 8, 2, 4, 2, 103u) - 0.5) * 3.0, 21);
 }
 

@@ -21,7 +21,7 @@ constexpr double kPeak = 0.70794578438;
 using Buffer = std::vector<double>;
 
 Buffer silence(double seconds) {
-    return Buffer(static_cast<size_t>(seconds * kRate + 0.5), 0.0);
+    return Buffer(static_cast<size_t>(std::lround(seconds * kRate)), 0.0);
 }
 
 double timeAt(size_t i) {

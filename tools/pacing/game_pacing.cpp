@@ -264,8 +264,8 @@ int main(int argc, char** argv) {
         const char* role = t.tid == getpid() ? "window" : t.tid == timer ? "timer" : "";
         char cpuText[32] = "-";
         if (before != nullptr && t.runNs >= 0 && before->runNs >= 0)
-            std::snprintf(cpuText, sizeof cpuText, "%.2f%%",
-                          100.0 * static_cast<double>(t.runNs - before->runNs) / 1e9 / wall);
+            (void)std::snprintf(cpuText, sizeof cpuText, "%.2f%%",
+                                100.0 * static_cast<double>(t.runNs - before->runNs) / 1e9 / wall);
         std::printf("thread %-7d %-6s %-16s %7.1f wake-ups/s  cpu %7s%s\n", t.tid, role,
                     t.name.c_str(),
                     static_cast<double>(t.switches - (before ? before->switches : 0)) / wall,

@@ -169,7 +169,7 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error) {
         bool known = false;
         for (const char* k : kWithValue) known = known || opt == k;
         if (!known) {
-            error = (opt.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + opt +
+            error = (opt.rfind('-', 0) == 0 ? "unknown option '" : "unexpected argument '") + opt +
                     "' (see --help)";
             return false;
         }

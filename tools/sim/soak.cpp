@@ -32,7 +32,7 @@ public:
         char text[256];
         va_list args;
         va_start(args, format);
-        std::vsnprintf(text, sizeof text, format, args);
+        (void)std::vsnprintf(text, sizeof text, format, args);
         va_end(args);
         message_ = text;
         ok_ = false;
@@ -59,7 +59,7 @@ private:
 // A text must read exactly as the rules write it from its number.
 bool textMatches(const char* text, size_t size, const char* format, long value) {
     char expected[32];
-    std::snprintf(expected, sizeof expected, format, value);
+    (void)std::snprintf(expected, sizeof expected, format, value);
     if (size < sizeof expected) expected[size - 1] = 0;  // cut where the rules' buffer ends
     return std::strncmp(text, expected, size) == 0;
 }
@@ -318,9 +318,9 @@ bool runSoak(int64_t steps, int32_t firstLevel, bool invulnerable, SoakFigures& 
     newGame(firstLevel - 1, figures);
     auto broken = [&](const char* when, const std::string& what) {
         char where[96];
-        std::snprintf(where, sizeof where,
-                      "step %lld, level %d, frame %d, %s: ", static_cast<long long>(figures.steps),
-                      loadout.level + 1, play.frame, when);
+        (void)std::snprintf(where, sizeof where, "step %lld, level %d, frame %d, %s: ",
+                            static_cast<long long>(figures.steps), loadout.level + 1, play.frame,
+                            when);
         message = where + what;
         return false;
     };

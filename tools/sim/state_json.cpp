@@ -348,7 +348,7 @@ std::string jsonString(const char* utf8) {
             default:
                 if (c < 0x20 || c == 0x7F) {
                     char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    (void)std::snprintf(buf, sizeof buf, "\\u%04x", c);
                     out += buf;
                 } else {
                     out += static_cast<char>(c);

@@ -44,7 +44,7 @@ uint32_t be32(const uint8_t* p) {
 std::string findSoundFont() {
     namespace fs = std::filesystem;
     const char* dir = "/usr/share/sounds/sf2";
-    const std::string preferred = std::string(dir) + "/default-GM.sf2";
+    std::string preferred = std::string(dir) + "/default-GM.sf2";
     std::error_code ec;
     if (fs::is_regular_file(preferred, ec)) return preferred;
     std::vector<std::string> found;
@@ -211,6 +211,13 @@ const MediaDriver fluidMidiDriver{claims, openMidi, command, closeMidi};
 
 const MusicSource* fluidMidiSource() {
     return midi.player ? &midi.source : nullptr;
+}
+
+int32_t fluidMidiTick() {
+    sdlAudioLock();
+    const int32_t tick = midi.player ? fluid_player_get_current_tick(midi.player) : -1;
+    sdlAudioUnlock();
+    return tick;
 }
 
 int32_t midiFileLastTick(const uint8_t* data, size_t size) {

@@ -15,3 +15,6 @@ int32_t midiFileLastTick(const uint8_t* data, size_t size);
 
 // The open device's music input (tests pull from it directly); null when none is open.
 const struct MusicSource* fluidMidiSource();
+// The tick the open device's player has reached (tests check where a resume goes on); -1 when
+// none is open.
+int32_t fluidMidiTick();

@@ -295,7 +295,8 @@ int32_t headlessRunDialog(const DialogTemplate& dialog, DialogProc proc) {
     size_t next = 0;
     while (!host.ended() && next < scripted.actions.size()) {
         std::string why;
-        if (!host.play(scripted.actions[next], &why)) hd.failures.push_back(name + ": " + why);
+        if (!host.play(scripted.actions[next], &why))
+            hd.failures.push_back(std::string(name).append(": ").append(why));
         ++next;
     }
     HeadlessDialogRecord& r = hd.shown[index];

@@ -161,7 +161,7 @@ std::string_view withoutMark(std::string_view data) {
 }
 
 std::string resolvePath(const char* file) {
-    const std::string name(file);
+    std::string name(file);
     if (name.find('/') != std::string::npos) return name;
     std::string directory = profileDirectory();
     if (directory.empty()) return {};  // nowhere to keep it

@@ -77,7 +77,7 @@ void markDone(WaveHeader* h) {
 
 void popFront(EffectInput& fx) {
     markDone(fx.queue[0]);
-    std::memmove(fx.queue, fx.queue + 1, sizeof(fx.queue[0]) * (kQueueSize - 1));
+    std::copy(fx.queue + 1, fx.queue + kQueueSize, fx.queue);
     fx.queue[kQueueSize - 1] = nullptr;
     --fx.queued;
     fx.offset = 0;
