@@ -15,6 +15,7 @@
 
 #include "audio/music_player.h"
 #include "fixtures/app_flow.h"
+#include "fixtures/bound_by_permissions.h"
 #include "fixtures/text_file.h"
 #include "game/game_step.h"
 #include "game/level_start.h"
@@ -229,6 +230,43 @@ TEST_F(SavedGame, AWriteFailingHalfWayKeepsTheOldFile) {
     EXPECT_EQ(headlessWindow.messageBoxes[0].text, kCannotOpen);
     EXPECT_EQ(headlessWindow.messageBoxes[0].title, "Fehler");
     EXPECT_EQ(headlessWindow.messageBoxes[0].flags, MB_OK | MB_ICONERROR);
+}
+
+// A folder closed for writing that holds a writable saved game: the save goes into the file.
+bool saveIntoTheFileOfAClosedFolder(const std::string& folder) {
+    const std::string path = folder + "/alt.tvs";
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    headlessWindow.messageBoxes.clear();
+    std::snprintf(savePath, sizeof savePath, "%s", path.c_str());
+    saveGameFile();
+    const bool saved = headlessWindow.messageBoxes.empty() && readText(path) == sampleBytes();
+    headlessWindow.messageBoxes.clear();
+    std::snprintf(savePath, sizeof savePath, "%s/neu.tvs", folder.c_str());
+    saveGameFile();  // a new file cannot be made there
+    const bool refused = headlessWindow.messageBoxes.size() == 1u &&
+                         headlessWindow.messageBoxes[0].text == kCannotOpen;
+    fs::permissions(folder, fs::perms::owner_all);
+    return saved && refused && filesIn(folder) == std::vector<std::string>{"alt.tvs"};
+}
+
+TEST_F(SavedGame, WhereNoTemporaryFileCanBeMadeTheGameIsSavedInPlace) {
+    loadoutSnapshot = sample();
+    const fs::path folder = dir / "zu";
+    fs::create_directories(folder);
+    writeText((folder / "alt.tvs").string(), std::string(kSavedGameSize, 'x'));
+    EXPECT_TRUE(runBoundByPermissions(folder.string(), saveIntoTheFileOfAClosedFolder));
+
+    // A name too long for the temporary file's suffix, here or not yet.
+    for (bool there : {true, false}) {
+        SCOPED_TRACE(there);
+        const std::string path = file(std::string(250, there ? 'd' : 'n').append(".tvs").c_str());
+        if (there) writeText(path, "TVS1");
+        headlessWindow.messageBoxes.clear();
+        usePath(path);
+        saveGameFile();
+        EXPECT_TRUE(headlessWindow.messageBoxes.empty());
+        EXPECT_EQ(readText(path), sampleBytes());
+    }
 }
 
 TEST_F(SavedGame, SavingWhereNoFileCanBeIsReported) {
