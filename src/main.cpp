@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QIcon>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
 
     // After SDL, which must not take these signals for itself.
     qtEndOnSignals();
+    // A write over the file-size limit (ulimit -f) then fails as any other write does, and the
+    // save reports it, instead of the signal ending the whole session.
+    signal(SIGXFSZ, SIG_IGN);
     beforeWindowCreated();
     qtCreateMainWindow();
     qtShowMainWindow();

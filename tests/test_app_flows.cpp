@@ -257,6 +257,42 @@ TEST_F(AppFlow, LastLevelWonShowsEndeAndTheTitle) {
     EXPECT_FALSE(headlessWindow.menuEnabled[kCmdRestartLevel]);
 }
 
+// After the congratulations the list comes only to a score that enters it, and only with "Ja".
+TEST_F(AppFlow, LastLevelWonShowsTheListOnlyForAnEnteredScore) {
+    const struct {
+        const char* what;
+        int32_t score;
+        int32_t answer;  // -1: no entry offered
+        std::vector<std::string> dialogs;
+    } cases[] = {
+        {"too few points", 0, -1, {"ENDE"}},
+        {"Nein", 99999, high_score_entry_dialog::kNo, {"ENDE", "EINTR_BESTLIST"}},
+        {"Ja", 99999, high_score_entry_dialog::kYes, {"ENDE", "EINTR_BESTLIST", "BESTENLISTE"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeSettings("[Tovrin]\nQuickHelp=0\n");
+        resetHeadlessDialogs();
+        startProgram();
+        newGame();
+        frames(1);
+        ASSERT_EQ(startLevel(99), LevelStartResult::Started);
+        loadout.score = c.score;
+        play.levelOver = 1;
+        play.levelWon = 1;
+        queueHeadlessDialog("ENDE", {clickItem(kIdOk)});
+        if (c.answer >= 0) queueHeadlessDialog("EINTR_BESTLIST", {clickItem(c.answer)});
+        if (c.dialogs.size() == 3) queueHeadlessDialog("BESTENLISTE", {clickItem(kIdOk)});
+        const std::size_t before = headlessDialogs.shown.size();
+        frames(1);
+        std::vector<std::string> shown;
+        for (std::size_t i = before; i < headlessDialogs.shown.size(); ++i)
+            shown.push_back(headlessDialogs.shown[i].name);
+        EXPECT_EQ(shown, c.dialogs);
+        EXPECT_EQ(gameRunning, 0);
+    }
+}
+
 TEST_F(AppFlow, NewGameDuringAGameAsksBeforeAbandoningIt) {
     writeSettings("[Tovrin]\nQuickHelp=0\n");
     startProgram();

@@ -218,7 +218,7 @@ std::vector<Piece> interfacePieces() {
     for (int i = 0; i < 11; ++i) add(named("lettering", i), sheet::kBackTextImages[i], Fill::Keyed);
     for (int k = 0; k < 4; ++k) add(named("column label", k), sheet::kColumnLabels[k], Fill::Keyed);
     for (int c = 0; c < 7; ++c)
-        for (int look = 0; look < 3; ++look)
+        for (int look = 0; look < sheet::kQuotaLooks; ++look)
             add(named("quota icon", c, look), sheet::quotaIcon(c, look), Fill::Keyed);
     add("weapon selector", sheet::kWeaponSelector, Fill::Keyed);
     add("shot-count bar", sheet::kShotCountBar, Fill::Keyed);

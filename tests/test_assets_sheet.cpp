@@ -100,7 +100,7 @@ std::vector<Region> allRegions() {
     }
     for (int f = 0; f < 12; ++f) add(n("ship wreck", f), sheet::shipWreck(f));
     for (int c = 0; c < 7; ++c)
-        for (int look = 0; look < 3; ++look)
+        for (int look = 0; look < sheet::kQuotaLooks; ++look)
             add(n("quota icon", c, look), sheet::quotaIcon(c, look));
     add("weapon selector", sheet::kWeaponSelector);
     for (int p = 10; p <= 12; ++p) add(n("box picture", p), sheet::boxPicture(p));

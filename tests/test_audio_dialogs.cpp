@@ -233,6 +233,29 @@ TEST_F(AudioDialogs, MusicOkTakesTheTypedNameCutToTheBuffer) {
     }
 }
 
+// A path in another encoding cannot be shown as it is; OK with the name untouched keeps the
+// setting's bytes, so the music still plays at the next start.
+TEST_F(AudioDialogs, MusicOkKeepsAnUntouchedNameByteForByte) {
+    using namespace music_dialog;
+    const std::string latin1 =
+        "/musik/st\xFC"
+        "ck-\xE4\xF6.mid";
+    const std::string truncatedUtf8 = "/musik/lied\xC3";
+    for (const std::string& stored : {latin1, truncatedUtf8}) {
+        SCOPED_TRACE(stored);
+        std::snprintf(settings.midiFile, sizeof settings.midiFile, "%s", stored.c_str());
+        settings.music = 1;
+        queueHeadlessDialog(kTemplate, {clickItem(kIdOk)});
+        EXPECT_EQ(showMusicDialog(), 1);
+        EXPECT_NE(last().item(kNameEdit)->text, stored);  // the field showed U+FFFD
+        EXPECT_EQ(std::string(settings.midiFile), stored);
+    }
+    // A name the player changed is taken as typed.
+    queueHeadlessDialog(kTemplate, {enterText(kNameEdit, "/musik/neu.mid"), clickItem(kIdOk)});
+    EXPECT_EQ(showMusicDialog(), 1);
+    EXPECT_STREQ(settings.midiFile, "/musik/neu.mid");
+}
+
 TEST_F(AudioDialogs, MusicCommandReopensTheMusicOnlyAfterOkDuringAGame) {
     using namespace music_dialog;
     struct Case {

@@ -11,7 +11,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "audio/music_player.h"
+#include "audio/sound_bank.h"
 #include "clock/frame_clock.h"
 #include "config/settings.h"
 #include "fixtures/game_fixture.h"
@@ -19,7 +22,9 @@
 #include "platform/headless/headless_timer.h"
 #include "platform/headless/headless_window.h"
 #include "platform/joystick_host.h"
+#include "platform/media_host.h"
 #include "platform/posix/timer_thread.h"
+#include "platform/wave_host.h"
 
 namespace {
 
@@ -290,6 +295,44 @@ TEST_F(FrameClockTest, TimerThatCannotBeSetShowsTheErrorAndStaysPaused) {
     settings.gameSpeedMS = 16;  // the next resume tries again
     EXPECT_TRUE(setPause(false, false));
     EXPECT_EQ(gameClock.paused, 0);
+}
+
+// A resume that fails leaves the game silent: no effect device, no music over a frozen field.
+TEST_F(FrameClockTest, TimerThatCannotBeSetResumesNeitherEffectsNorMusic) {
+    static int32_t opens;
+    static std::vector<uint32_t> commands;
+    opens = 0;
+    commands.clear();
+    waveHost = {};
+    waveHost.open = [](const uint8_t*, uint32_t) {
+        ++opens;
+        return WAVERR_NONE;
+    };
+    mediaHost.sendCommand = [](uint32_t, uint32_t command, uint32_t, void*) {
+        commands.push_back(command);
+        return 0u;
+    };
+    soundBank.slots[SfxShot].loaded = 1;
+    musicPlayer.deviceId = 7;
+    settings.music = 1;
+    startPlaying(0);
+    settings.gameSpeedMS = 0;
+    EXPECT_FALSE(setPause(false, false));
+    EXPECT_EQ(opens, 0);
+    EXPECT_FALSE(soundBank.deviceOpen);
+    EXPECT_TRUE(commands.empty());
+
+    settings.gameSpeedMS = 16;  // with a timer both come back
+    EXPECT_TRUE(setPause(false, false));
+    EXPECT_EQ(opens, 1);
+    EXPECT_TRUE(soundBank.deviceOpen);
+    EXPECT_EQ(commands, std::vector<uint32_t>{MCI_PLAY});
+
+    closeDevice();
+    soundBank.slots[SfxShot].loaded = 0;
+    musicPlayer.deviceId = 0;
+    waveHost = {};
+    mediaHost = {};
 }
 
 TEST_F(FrameClockTest, ResumeLooksForTheSelectedJoystick) {

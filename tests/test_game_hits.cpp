@@ -187,6 +187,21 @@ TEST_F(HitsTest, DestroyedObjectScoresByColourAndGrade) {
     EXPECT_EQ(loadout.score, 42);
 }
 
+// A saved game may bring a score near the largest value; a hit then stops there instead of
+// wrapping round to a large loss.
+TEST_F(HitsTest, ScoreNearTheLimitStopsAtTheLargestValue) {
+    difficulty = 4;
+    activeLevel.colours[Cyan].maxDestroy = -2;
+    for (int32_t start : {INT32_MAX - 42, INT32_MAX - 41, INT32_MAX - 3, INT32_MAX}) {
+        SCOPED_TRACE(start);
+        loadout.score = start;
+        objectDestroyed(placeObject(0, Cyan, 0, 200));  // 42 points
+        const int64_t expected = std::min<int64_t>(int64_t{start} + 42, INT32_MAX);
+        EXPECT_EQ(loadout.score, expected);
+        EXPECT_STREQ(play.scoreText, std::to_string(expected).c_str());
+    }
+}
+
 // ---- Quotas ------------------------------------------------------------------------------
 
 TEST_F(HitsTest, DestroyLimitOfOneAllowsOneAndTheSecondLosesTheLevel) {

@@ -190,6 +190,16 @@ TEST_F(PowerUpsTest, BombScoresByColourAndGrade) {
     }
 }
 
+TEST_F(PowerUpsTest, BombScoreStopsAtTheLargestValue) {
+    difficulty = 4;
+    loadout.score = INT32_MAX - 3;
+    activeLevel.colours[Cyan].maxDestroy = -2;
+    for (int32_t i = 0; i < 3; ++i) placeObject(i, Cyan, 40 * i, 200);  // 35 points each
+    applyPowerUp(Bomb);
+    EXPECT_EQ(loadout.score, INT32_MAX);
+    EXPECT_STREQ(play.scoreText, "2147483647");
+}
+
 // ---- Collection --------------------------------------------------------------------------
 
 struct CollectCase {

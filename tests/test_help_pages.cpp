@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "config/settings.h"
+#include "dialogs/dialog_common.h"
 #include "fixtures/text_file.h"
 
 namespace fs = std::filesystem;
@@ -172,6 +175,61 @@ TEST_F(HelpPages, EachPowerUpHasItsPicture) {
         const std::string picture = "powerup-" + std::to_string(kind) + ".png";
         EXPECT_NE(std::find(p.pictures.begin(), p.pictures.end(), picture), p.pictures.end())
             << picture;
+    }
+}
+
+// A page's text with every run of blanks and line breaks as one blank, as the viewer shows it.
+std::string flowing(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (!blank)
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
+    }
+    return out;
+}
+
+TEST_F(HelpPages, SettingsPageNamesEveryKeyTheGameWrites) {
+    settings = Settings{};
+    std::snprintf(settings.cdDevice, sizeof settings.cdDevice, "/dev/sr1");  // written when set
+    static SettingsWrites writes;
+    collectSettingsWrites(writes);
+    ASSERT_EQ(writes.count, kSettingsKeyCount);
+    const std::string& page = pages["einstellungen.html"].text;
+    for (std::size_t k = 0; k < writes.count; ++k) {
+        const std::string key = writes.writes[k].key;
+        const bool named = page.find("<td>" + key + "</td>") != std::string::npos ||
+                           page.find("<td>" + key + ",") != std::string::npos ||
+                           page.find(" " + key + ",") != std::string::npos ||
+                           page.find(" " + key + "</td>") != std::string::npos;
+        EXPECT_TRUE(named) << key;
+    }
+    settings = Settings{};
+}
+
+// The examples the pages give are what the dialogs make of those numbers.
+TEST_F(HelpPages, ClampingExamplesAreWhatTheFieldsGive) {
+    const struct {
+        const char* page;
+        const char* phrase;
+        const char* typed;
+        int32_t lo, hi, result;
+    } cases[] = {
+        {"schummeltricks.html", "aus Level 150 Level 100", "150", 1, 100, 100},
+        {"schummeltricks.html", "aus Level 0 Level 1", "0", 1, 100, 1},
+        {"schummeltricks.html", "aus 12 Leben 9 Leben", "12", 0, 9, 9},
+        {"schummeltricks.html", "aus Aktionsradius 9 Aktionsradius 7", "9", 0, 7, 7},
+        {"schummeltricks.html", "ein leeres Feld Energie gibt Energie 1", "", 1, 9, 1},
+        {"musik.html", "Aus „Von Titel“ 75 wird 50", "75", 1, 50, 50},
+        {"musik.html", "aus 0 oder einem leeren Feld 1", "0", 1, 50, 1},
+        {"musik.html", "aus 0 oder einem leeren Feld 1", "", 1, 50, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.phrase);
+        EXPECT_NE(flowing(pages[c.page].text).find(c.phrase), std::string::npos) << c.page;
+        EXPECT_EQ(readClampedNumber(c.typed, c.lo, c.hi), c.result);
     }
 }
 

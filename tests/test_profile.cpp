@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/bound_by_permissions.h"
 #include "fixtures/text_file.h"
 #include "platform/profile.h"
 
@@ -350,50 +351,68 @@ TEST_F(Profile, FailedWriteLeavesOldFileAndNoTemporaryFile) {
     EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"test.ini"});
 }
 
-// Permissions do not bind root: as root, body runs in a child that has become another user, with
-// the folder and its files made that user's. True when body held; skips when it cannot be run.
-bool runBoundByPermissions(const std::string& dir, bool (*body)(const std::string&)) {
-    if (::geteuid() != 0) return body(dir);
-    constexpr uid_t kNobody = 65534;
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-        if (::lchown(e.path().c_str(), kNobody, kNobody) != 0) return false;
-    if (::chown(dir.c_str(), kNobody, kNobody) != 0) return false;
-    const pid_t child = ::fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-            ::_exit(2);
-        if (::access(dir.c_str(), W_OK | X_OK) != 0) ::_exit(77);  // a parent folder shuts it out
-        ::_exit(body(dir) ? 0 : 1);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return false;
-    if (WEXITSTATUS(status) == 77) {
-        std::printf("skipped: the test folder is closed to other users\n");
-        return true;
-    }
-    return WEXITSTATUS(status) == 0;
-}
-
-bool readOnlyFolderAndFileStayAsTheyAre(const std::string& dir) {
-    const std::string old = "[S]\nk=1\n";
+// A folder closed for writing with a file in it that is open: the save goes into the file itself,
+// whole; a new file cannot be made there, and a read-only file is left alone.
+bool readOnlyFolderTakesTheSaveInItsWritableFile(const std::string& dir) {
+    const std::string old = "[S]\nk=1\nlang=" + std::string(300, 'x') + "\n";
     const std::string file = dir + "/test.ini";
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    bool ok = !writePrivateProfileString("S", "k", "2", "test.ini");
+    // Shorter, then longer than the file was: both read back exactly.
+    const ProfileWrite shorter[] = {{"k", "2"}, {"lang", "y"}};
+    bool ok = writePrivateProfileSection("S", shorter, 2, "test.ini");
+    ok = ok && readText(file) == "[S]\nk=2\nlang=y\n";
+    const std::string longer = std::string(500, 'z');
+    const ProfileWrite grown[] = {{"k", "3"}, {"lang", longer.c_str()}};
+    ok = ok && writePrivateProfileSection("S", grown, 2, "test.ini");
+    ok = ok && readText(file) == "[S]\nk=3\nlang=" + longer + "\n";
     ok = !writePrivateProfileString("S", "k", "2", "new.ini") && ok;
-    fs::permissions(dir, fs::perms::owner_all);
-    ok = ok && readText(file) == old && entriesOf(dir) == std::vector<std::string>{"test.ini"};
+    ok = ok && entriesOf(dir) == std::vector<std::string>{"test.ini"};
 
+    const std::string now = readText(file);
     fs::permissions(file, fs::perms::owner_read);
-    ok = !writePrivateProfileString("S", "k", "2", "test.ini") && ok;
-    const ProfileWrite batch[] = {{"k", "2"}};
+    ok = !writePrivateProfileString("S", "k", "4", "test.ini") && ok;
+    const ProfileWrite batch[] = {{"k", "4"}};
     ok = !writePrivateProfileSection("S", batch, 1, "test.ini") && ok;
-    return ok && readText(file) == old && entriesOf(dir) == std::vector<std::string>{"test.ini"};
+    fs::permissions(dir, fs::perms::owner_all);
+    return ok && readText(file) == now && entriesOf(dir) == std::vector<std::string>{"test.ini"};
 }
 
-TEST_F(Profile, ReadOnlyDirectoryOrFileIsLeftAlone) {
-    writeText(file, "[S]\nk=1\n");
-    EXPECT_TRUE(runBoundByPermissions(dir, readOnlyFolderAndFileStayAsTheyAre));
+// Permissions do not bind root, so as root the folder is closed to a child that has become
+// another user; a file with a name too long for the temporary file's suffix shows the same way
+// out to root and everyone else alike.
+TEST_F(Profile, WhereNoTemporaryFileCanBeMadeTheFileIsWrittenInPlace) {
+    writeText(file, "[S]\nk=1\nlang=" + std::string(300, 'x') + "\n");
+    EXPECT_TRUE(runBoundByPermissions(dir, readOnlyFolderTakesTheSaveInItsWritableFile));
+
+    const std::string name = std::string(250, 'n') + ".ini";  // 254 bytes: the longest but one
+    writeText(dir + "/" + name, "[S]\nk=1\n");
+    EXPECT_TRUE(writePrivateProfileString("S", "k", "22", name.c_str()));
+    EXPECT_EQ(readText(dir + "/" + name), "[S]\nk=22\n");
+    const std::string fresh = std::string(250, 'f') + ".ini";
+    EXPECT_TRUE(writePrivateProfileString("S", "k", "5", fresh.c_str()));
+    EXPECT_EQ(readText(dir + "/" + fresh), "[S]\nk=5\n");
+    std::vector<std::string> names = entriesOf(dir);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{fresh, name, "test.ini"}));
+}
+
+// In place, a disk too full for the new bytes leaves the old file as it was.
+TEST_F(Profile, InPlaceWriteThatCannotGrowTheFileLeavesItAsItWas) {
+    const std::string name = std::string(250, 'n') + ".ini";
+    const std::string old = "[S]\nk=1\n";
+    writeText(dir + "/" + name, old);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = saved;
+    tight.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool written =
+        writePrivateProfileString("S", "k", "a value beyond sixteen bytes", name.c_str());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readText(dir + "/" + name), old);
 }
 
 TEST_F(Profile, OversizedFileIsReadUpToTheCapAndNeverRewritten) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,11 +48,18 @@ struct Env {
     const char* value;  // null: unset
 };
 
-// The game with its settings in `config`, standard error into `errFile`.
+// The game with its settings in `config`, standard error into `errFile`, allowed to write no
+// file beyond `fileLimit` bytes.
 pid_t startGame(const fs::path& config, const std::vector<Env>& env, const fs::path& errFile,
-                const char* program = TOVRIN_GAME_PATH) {
+                rlim_t fileLimit = RLIM_INFINITY, const char* program = TOVRIN_GAME_PATH) {
     const pid_t pid = fork();
     if (pid == 0) {
+        if (fileLimit != RLIM_INFINITY) {
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = fileLimit;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -103,6 +111,27 @@ TEST(ProgramStart, EndsOnTheDesktopsSignalsAsIfItsWindowWereDestroyed) {
         EXPECT_NE(ini.find("GameSpeed="), std::string::npos) << ini;
         EXPECT_NE(ini.find("QuickHelp=0"), std::string::npos) << ini;
     }
+}
+
+// Under a file-size limit too small for the settings, the save at the end fails as a write does
+// (the file stays as it was) and the game still ends as it should, not by SIGXFSZ.
+TEST(ProgramStart, AFileSizeLimitFailsTheSaveButNotTheGame) {
+    const fs::path config = freshConfig("program-file-limit");
+    const std::string before = readAll(config / "Quenmar.ini");
+    const pid_t pid = startGame(config, {}, {}, 40);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_FALSE(waitFor(pid, 1.5, &status)) << "the game ended by itself, status " << status;
+    kill(pid, SIGTERM);
+    const bool ended = waitFor(pid, 5.0, &status);
+    endChild(pid);
+    ASSERT_TRUE(ended) << "SIGTERM did not end the game";
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by " << strsignal(WTERMSIG(status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(readAll(config / "Quenmar.ini"), before);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(config)) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"Quenmar.ini"});  // no temporary file left
 }
 
 TEST(ProgramStart, WithoutADisplayOneGermanLineAndStatusOne) {
@@ -251,7 +280,7 @@ TEST(ProgramStart, WithoutDataNamesEveryFolderTried) {
     const std::string xdg = (config / "share").string() + "::relative";
     const pid_t pid =
         startGame(config, {{"TOVRIN_DATA_DIR", own.c_str()}, {"XDG_DATA_DIRS", xdg.c_str()}}, err,
-                  (lonely / "tovrin").c_str());
+                  RLIM_INFINITY, (lonely / "tovrin").c_str());
     ASSERT_GT(pid, 0);
     // The install folder is also one of the XDG entry's, and is named once.
     std::vector<std::string> expected;

@@ -15,7 +15,9 @@
 
 #include "audio/music_player.h"
 #include "fixtures/app_flow.h"
+#include "fixtures/bound_by_permissions.h"
 #include "fixtures/text_file.h"
+#include "game/game_step.h"
 #include "game/level_start.h"
 #include "store/saved_game.h"
 
@@ -230,6 +232,43 @@ TEST_F(SavedGame, AWriteFailingHalfWayKeepsTheOldFile) {
     EXPECT_EQ(headlessWindow.messageBoxes[0].flags, MB_OK | MB_ICONERROR);
 }
 
+// A folder closed for writing that holds a writable saved game: the save goes into the file.
+bool saveIntoTheFileOfAClosedFolder(const std::string& folder) {
+    const std::string path = folder + "/alt.tvs";
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    headlessWindow.messageBoxes.clear();
+    std::snprintf(savePath, sizeof savePath, "%s", path.c_str());
+    saveGameFile();
+    const bool saved = headlessWindow.messageBoxes.empty() && readText(path) == sampleBytes();
+    headlessWindow.messageBoxes.clear();
+    std::snprintf(savePath, sizeof savePath, "%s/neu.tvs", folder.c_str());
+    saveGameFile();  // a new file cannot be made there
+    const bool refused = headlessWindow.messageBoxes.size() == 1u &&
+                         headlessWindow.messageBoxes[0].text == kCannotOpen;
+    fs::permissions(folder, fs::perms::owner_all);
+    return saved && refused && filesIn(folder) == std::vector<std::string>{"alt.tvs"};
+}
+
+TEST_F(SavedGame, WhereNoTemporaryFileCanBeMadeTheGameIsSavedInPlace) {
+    loadoutSnapshot = sample();
+    const fs::path folder = dir / "zu";
+    fs::create_directories(folder);
+    writeText((folder / "alt.tvs").string(), std::string(kSavedGameSize, 'x'));
+    EXPECT_TRUE(runBoundByPermissions(folder.string(), saveIntoTheFileOfAClosedFolder));
+
+    // A name too long for the temporary file's suffix, here or not yet.
+    for (bool there : {true, false}) {
+        SCOPED_TRACE(there);
+        const std::string path = file(std::string(250, there ? 'd' : 'n').append(".tvs").c_str());
+        if (there) writeText(path, "TVS1");
+        headlessWindow.messageBoxes.clear();
+        usePath(path);
+        saveGameFile();
+        EXPECT_TRUE(headlessWindow.messageBoxes.empty());
+        EXPECT_EQ(readText(path), sampleBytes());
+    }
+}
+
 TEST_F(SavedGame, SavingWhereNoFileCanBeIsReported) {
     fs::create_directories(dir / "folder.tvs");
     for (const std::string& path : {file("no-such-folder/spiel.tvs"), file("folder.tvs")}) {
@@ -386,6 +425,74 @@ TEST_F(SavedGame, TheLoadCommandAsksBeforeAbandoningALevel) {
             headlessFileDialogs.script.clear();
         }
     }
+}
+
+// A path of `length` bytes below dir/tief, in folders short enough for the file system.
+std::string deepPath(const std::string& top, std::size_t length, const char* name) {
+    std::string path = top;
+    const std::size_t tail = std::strlen(name) + 1;
+    while (path.size() + tail < length) {
+        const std::size_t room = length - tail - path.size() - 1;
+        path.push_back('/');
+        path.append(std::min<std::size_t>(room, 200), 'o');
+    }
+    fs::create_directories(path);
+    path.push_back('/');
+    return path.append(name);
+}
+
+// A path too long for the game is refused with the message, and nothing is written or kept.
+TEST_F(SavedGame, APathTooLongToKeepIsReportedAndNothingIsWritten) {
+    startAtTitle();
+    const std::string top = file("tief");
+    for (std::size_t length : {std::size_t{1024}, std::size_t{1025}, std::size_t{4000}}) {
+        SCOPED_TRACE(length);
+        const std::string path = deepPath(top, length, "spiel.tvs");
+        ASSERT_EQ(path.size(), length);
+        headlessWindow.messageBoxes.clear();
+        queueFileChoice(path);
+        mainWindowProc(WM_COMMAND, kCmdLoadGame, 0);  // on the title screen: no question first
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{kCannotOpen});
+        EXPECT_EQ(gameRunning, 0);
+
+        playLevelSeven();
+        headlessWindow.messageBoxes.clear();
+        queueFileChoice(path);
+        mainWindowProc(WM_COMMAND, kCmdSaveGame, 0);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{kCannotOpen});
+        EXPECT_STREQ(savePath, "");
+        EXPECT_FALSE(fs::exists(path));
+        stopGame();
+    }
+    // The longest path that fits is saved.
+    const std::string fits = deepPath(top, 1023, "spiel.tvs");
+    ASSERT_EQ(fits.size(), 1023u);
+    playLevelSeven();
+    headlessWindow.messageBoxes.clear();
+    queueFileChoice(fits);
+    mainWindowProc(WM_COMMAND, kCmdSaveGame, 0);
+    EXPECT_TRUE(headlessWindow.messageBoxes.empty());
+    EXPECT_EQ(readText(fits), sampleBytes());
+}
+
+// Loading keeps the file's score however near the limit it is; play then stops at the top.
+TEST_F(SavedGame, AScoreNearTheLimitLoadsAsItIsAndPlayStopsAtTheTop) {
+    startAtTitle();
+    std::string bytes = sampleBytes();
+    setInt(bytes, 8, 2147483644);
+    const std::string path = file("reich.tvs");
+    writeText(path, bytes);
+    queueFileChoice(path);
+    mainWindowProc(WM_COMMAND, kCmdLoadGame, 0);
+    ASSERT_EQ(gameRunning, 1);
+    EXPECT_EQ(loadout.score, 2147483644);
+    ObjectSlot& o = objects[0];
+    o = {};
+    o.state = 1;
+    o.colour = 6;
+    objectDestroyed(o);  // 35 points at the sample's grade
+    EXPECT_EQ(loadout.score, INT32_MAX);
+    EXPECT_STREQ(play.scoreText, "2147483647");
 }
 
 TEST_F(SavedGame, SavingOnTheTitleScreenDoesNothing) {

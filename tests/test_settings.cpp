@@ -166,7 +166,7 @@ TEST_F(SettingsStore, SaveKeepsOtherSectionsAndHighScoresAndUpdatesInPlace) {
               "GameSpeed=1\r\n");
 }
 
-TEST_F(SettingsStore, HandEditedValuesAreTakenUnlessTheyBreakTheSpeedArithmetic) {
+TEST_F(SettingsStore, HandEditedValuesAreTakenUnlessTheyBreakTheClock) {
     const struct {
         const char* line;
         int32_t Settings::*field;
@@ -183,8 +183,13 @@ TEST_F(SettingsStore, HandEditedValuesAreTakenUnlessTheyBreakTheSpeedArithmetic)
         {"GameSpeedUT=99999999999", &Settings::gameSpeedUT, 3},
         {"GameSpeedUT=5", &Settings::gameSpeedUT, 5},
         {"GameSpeedUT=1000", &Settings::gameSpeedUT, 1000},
-        {"GameSpeedMS=0", &Settings::gameSpeedMS, 0},
-        {"GameSpeedMS=-20", &Settings::gameSpeedMS, -20},
+        {"GameSpeedMS=0", &Settings::gameSpeedMS, 16},
+        {"GameSpeedMS=-1", &Settings::gameSpeedMS, 16},
+        {"GameSpeedMS=100000000", &Settings::gameSpeedMS, 16},
+        {"GameSpeedMS=1001", &Settings::gameSpeedMS, 16},
+        {"GameSpeedMS=1", &Settings::gameSpeedMS, 1},
+        {"GameSpeedMS=1000", &Settings::gameSpeedMS, 1000},
+        {"GameSpeedMS=22", &Settings::gameSpeedMS, 22},
         {"SoundEffWhen=7", &Settings::soundEffWhen, 7},
         {"Joystick=abc", &Settings::joystick, 0},
         {"Joystick=1x", &Settings::joystick, 1},

@@ -27,7 +27,7 @@ struct PanelIndices {
     uint8_t texture[8][4];  // four values in 8 x 8 cells: the pattern shows the tiling's phase
     uint8_t label[4];
     uint8_t icon[7], inactiveIcon[7];
-    uint8_t quota[7][3];
+    uint8_t quota[7][sheet::kQuotaLooks];
     uint8_t barUnit[5];  // top unit first
     uint8_t autofire, selector;
     uint8_t frame[6], weaponIcon[6];
@@ -83,7 +83,7 @@ void loadPanelSheet() {
         for (int32_t c = 0; c < 7; ++c) {
             fill(px, sheet::panelColourIcon(c), kIdx.icon[c]);
             fill(px, sheet::panelColourIcon(c, true), kIdx.inactiveIcon[c]);
-            for (int32_t look = 0; look < 3; ++look)
+            for (int32_t look = 0; look < sheet::kQuotaLooks; ++look)
                 fill(px, sheet::quotaIcon(c, look), kIdx.quota[c][look]);
         }
         const SheetRect& bar = sheet::kShotCountBar;
@@ -289,12 +289,17 @@ TEST_P(QuotaIcons, LimitPicksTheLookOrNone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rule, QuotaIcons,
-                         testing::Values(QuotaCase{2, -2, -1}, QuotaCase{2, -1, 2},
-                                         QuotaCase{2, 0, 0}, QuotaCase{2, 5, 0}, QuotaCase{2, 6, 1},
-                                         QuotaCase{2, 10, 1}, QuotaCase{2, 11, -1},
-                                         QuotaCase{2, INT32_MIN, -1}, QuotaCase{0, -1, 2},
-                                         QuotaCase{6, 3, 0}, QuotaCase{6, 8, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Rule, QuotaIcons,
+    testing::Values(QuotaCase{2, -2, sheet::QuotaUnlimited}, QuotaCase{2, -1, sheet::QuotaBroken},
+                    QuotaCase{2, 0, sheet::QuotaNearlyUsed},
+                    QuotaCase{2, 5, sheet::QuotaNearlyUsed},
+                    QuotaCase{2, 6, sheet::QuotaRunningLow},
+                    QuotaCase{2, 10, sheet::QuotaRunningLow}, QuotaCase{2, 11, -1},
+                    QuotaCase{2, INT32_MAX, -1}, QuotaCase{2, INT32_MIN, sheet::QuotaUnlimited},
+                    QuotaCase{0, -1, sheet::QuotaBroken}, QuotaCase{0, -2, sheet::QuotaUnlimited},
+                    QuotaCase{6, -1, sheet::QuotaBroken}, QuotaCase{6, 3, sheet::QuotaNearlyUsed},
+                    QuotaCase{6, 8, sheet::QuotaRunningLow}));
 
 TEST_F(SidePanel, ColourOutOfTheLevelShowsOnlyItsDarkIcon) {
     ColourQuota& q = activeLevel.colours[4];

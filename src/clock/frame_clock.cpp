@@ -54,21 +54,23 @@ bool setPause(bool pause, bool showIndicator) {
 
     if (!gameClock.paused) return false;
     if (settings.joystick != 0) detectJoystick();
-    openDevice();
-    if (musicDeviceOpen()) resumeMusic();
+    // The timer first: a game that cannot run must stay silent, not play its music over a
+    // frozen field. Its ticks only post frames, which this thread handles after the return.
     gameClock.timerPeriod = kTimerResolutionMs;
     gameClock.timerId =
         timerHost.setEvent ? timerHost.setEvent(settings.gameSpeedMS, onTimerTick) : 0;
-    if (gameClock.timerId != 0) {
-        // Keys released while paused or inactive sent no key-up.
-        clearHeldKeys();
-        gameClock.paused = 0;
-        showPauseState();
-        return true;
+    if (gameClock.timerId == 0) {
+        if (windowHost.messageBox)
+            windowHost.messageBox("Kann keinen Timer einrichten!", "Fehler", MB_OK | MB_ICONERROR);
+        return false;
     }
-    if (windowHost.messageBox)
-        windowHost.messageBox("Kann keinen Timer einrichten!", "Fehler", MB_OK | MB_ICONERROR);
-    return false;
+    openDevice();
+    if (musicDeviceOpen()) resumeMusic();
+    // Keys released while paused or inactive sent no key-up.
+    clearHeldKeys();
+    gameClock.paused = 0;
+    showPauseState();
+    return true;
 }
 
 uint32_t onTimerTick() {

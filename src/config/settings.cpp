@@ -36,15 +36,18 @@ void loadSettings() {
     getPrivateProfileString(kSettingsSection, "CdDevice", kDefaults.cdDevice, settings.cdDevice,
                             sizeof settings.cdDevice, kSettingsFile);
 
-    // Hand-edited files are taken as they are, except where a value would break arithmetic: the
-    // speed dialog divides by both and the frame statistic multiplies gameSpeedUT by 50, so 0 would
-    // divide by zero and a huge value would overflow. Everything else only selects nothing in a
-    // dialog or fails visibly later (a bad timer interval gets its message when the clock starts).
+    // Hand-edited files are taken as they are, except where a value would break the clock: the
+    // speed dialog divides by both speeds and the frame statistic multiplies gameSpeedUT by 50, so
+    // 0 would divide by zero and a huge value would overflow; and a timer interval the timer
+    // refuses would leave every game standing still. Everything else only selects nothing in a
+    // dialog.
     if (settings.gameSpeed < 1 || settings.gameSpeed > 1000)
         settings.gameSpeed = kDefaults.gameSpeed;
     if (settings.gameSpeedUT < 1 || settings.gameSpeedUT > 1000) {
         settings.gameSpeedUT = kDefaults.gameSpeedUT;
     }
+    if (settings.gameSpeedMS < 1 || settings.gameSpeedMS > 1000)
+        settings.gameSpeedMS = kDefaults.gameSpeedMS;
 }
 
 void collectSettingsWrites(SettingsWrites& out) {

@@ -21,6 +21,15 @@ struct SavedMusic {
 };
 SavedMusic saved;
 
+// The name as the edit shows it: a path that is not UTF-8 reads back changed (the edit holds
+// text, not bytes), so an unchanged edit keeps the setting's own bytes.
+std::string shownName;
+
+void showName(DialogHost& host) {
+    host.setItemText(kNameEdit, settings.midiFile);
+    shownName = host.itemText(kNameEdit);
+}
+
 // At most size - 1 bytes, cut before a UTF-8 sequence rather than inside it.
 void copyText(char* dst, std::size_t size, const std::string& text) {
     std::size_t n = text.size() < size - 1 ? text.size() : size - 1;
@@ -47,7 +56,7 @@ void browse(DialogHost& host) {
     char chosen[kMidiFileSize];
     if (!fileDialogHost.chooseFile(request, chosen, sizeof chosen)) return;
     copyText(settings.midiFile, sizeof settings.midiFile, chosen);
-    host.setItemText(kNameEdit, settings.midiFile);
+    showName(host);
 }
 
 void musicProc(DialogHost& host, DialogEvent event, int32_t id) {
@@ -57,7 +66,7 @@ void musicProc(DialogHost& host, DialogEvent event, int32_t id) {
         host.setRange(kToUpDown, 1, 50);
         if (settings.music >= 0 && settings.music <= 2)
             host.checkItem(kNone + settings.music, true);
-        host.setItemText(kNameEdit, settings.midiFile);
+        showName(host);
         showNumber(host, kFromEdit, settings.startTrack);
         showNumber(host, kToEdit, settings.endTrack);
         enableGroups(host);
@@ -75,7 +84,8 @@ void musicProc(DialogHost& host, DialogEvent event, int32_t id) {
     } else if (id == kBrowse) {
         browse(host);
     } else if (id == kIdOk) {
-        copyText(settings.midiFile, sizeof settings.midiFile, host.itemText(kNameEdit));
+        const std::string name = host.itemText(kNameEdit);
+        if (name != shownName) copyText(settings.midiFile, sizeof settings.midiFile, name);
         settings.startTrack =
             readClampedNumber(host.itemText(kFromEdit).substr(0, 4).c_str(), 1, 50);
         musicPlayer.currentTrack = settings.startTrack;

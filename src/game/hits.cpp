@@ -40,7 +40,7 @@ void objectDestroyed(ObjectSlot& o) {
     ColourQuota& q = activeLevel.colours[c];
     o.state = 2;
     play.pendingEffect = SfxObjectHit;
-    loadout.score += (c + 1) * (difficulty + 2);
+    addToScore(int64_t{c + 1} * (int64_t{difficulty} + 2));
     ++q.destroyed;
     renewCountText(q, CountDestroyed);
     play.dirtyColours |= 1 << c;

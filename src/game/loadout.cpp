@@ -1,5 +1,7 @@
 #include "game/loadout.h"
 
+#include <cstdint>
+
 Loadout loadout{};
 int32_t difficulty = 2;
 LoadoutSnapshot loadoutSnapshot{};
@@ -26,4 +28,11 @@ void takeSnapshot() {
 void restoreSnapshot() {
     loadout = loadoutSnapshot.loadout;
     difficulty = loadoutSnapshot.difficulty;
+}
+
+void addToScore(int64_t points) {
+    const int64_t sum = int64_t{loadout.score} + points;
+    loadout.score = static_cast<int32_t>(sum > INT32_MAX   ? INT32_MAX
+                                         : sum < INT32_MIN ? INT32_MIN
+                                                           : sum);
 }

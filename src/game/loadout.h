@@ -27,5 +27,8 @@ extern int32_t difficulty;  // 0 "sehr leicht" .. 4 "sehr schwer"
 extern LoadoutSnapshot loadoutSnapshot;
 
 void resetLoadout();
+// Adds to the score, stopping at the largest (or smallest) value a score can hold: a saved game
+// may bring a score near the limit, and a wrapped one would show as a large loss.
+void addToScore(int64_t points);
 void takeSnapshot();
 void restoreSnapshot();

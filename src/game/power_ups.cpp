@@ -48,7 +48,7 @@ void bomb() {
         ColourQuota& q = activeLevel.colours[o.colour];
         if (q.maxDestroy >= 0) continue;  // a destroy limit is never broken by the bomb
         o.state = 2;
-        loadout.score += (o.colour + 1) * (difficulty + 1);
+        addToScore(int64_t{o.colour + 1} * (int64_t{difficulty} + 1));
         ++q.destroyed;
         renewCountText(q, CountDestroyed);
         play.dirtyColours |= 1 << o.colour;

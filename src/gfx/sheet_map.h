@@ -101,7 +101,9 @@ constexpr SheetRect shipWreck(int32_t f) {
     return {480 + 37 * f, 808, 37, 37};
 }
 
-// Quota icons, three looks.
+// Quota icons, one column per colour: a warning while at most 5 remain, a plate up to 10, a
+// red cross once the limit is broken, and the infinity sign where there is no limit.
+enum QuotaLook { QuotaNearlyUsed, QuotaRunningLow, QuotaBroken, QuotaUnlimited, kQuotaLooks };
 constexpr SheetRect quotaIcon(int32_t colour, int32_t look) {
     return {1020 + 26 * colour, 659 + 22 * look, 26, 22};
 }

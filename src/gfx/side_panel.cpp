@@ -50,11 +50,15 @@ void tileRow(int32_t sheetY, int32_t y, int32_t h) {
     for (int32_t px = 0; px < pieceWidth; px += 32) BlitOpaque(sx, sheetY, 32, h, px, y);
 }
 
-// The warning icon behind a limit: look 2 once the limit is broken, 0 while at most 5 remain,
-// 1 up to 10; none when more remain or there is no limit.
+// The icon behind a limit: a warning while at most 5 remain, a plate up to 10, none when more
+// remain. A broken limit (-1) and no limit (any other negative value) have pictures of their
+// own, so the colour that just lost the level never reads as unlimited.
 void drawQuotaIcon(int32_t colour, int32_t value, int32_t x, int32_t y) {
-    if (value < -1 || value > 10) return;
-    const int32_t look = value == -1 ? 2 : (value <= 5 ? 0 : 1);
+    if (value > 10) return;
+    const int32_t look = value < -1    ? sheet::QuotaUnlimited
+                         : value == -1 ? sheet::QuotaBroken
+                         : value <= 5  ? sheet::QuotaNearlyUsed
+                                       : sheet::QuotaRunningLow;
     keyed(sheet::quotaIcon(colour, look), x, y);
 }
 

@@ -4,7 +4,10 @@
 // Writes a whole file as one atomic replacement: the data goes to a temporary file beside the
 // target (".NAME.XXXXXX"), is flushed to the disk and renamed over the target, so a reader sees
 // the old file or the new one, never a part, whenever the writer is stopped. On failure only the
-// temporary file is removed; the target is never touched. A symbolic link is written through. A
+// temporary file is removed; the target is never touched. Where no temporary file can be made
+// beside it (a folder we may not write, though the file we may), the file is written in place
+// and flushed instead: its room is reserved first, so a full disk still leaves the old file, but
+// a writer stopped half-way leaves a part. A symbolic link is written through. A
 // target that exists and is not a regular file (directory, FIFO, device) or that we may not write
 // is refused (false). The file keeps its permissions; a new one gets 0666 less the umask.
 // Temporary files of this pattern that a killed writer left behind are removed by the next

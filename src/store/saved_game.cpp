@@ -56,14 +56,18 @@ void error(const char* text) {
         windowHost.messageBox(text, "Fehler", MB_OK | MB_ICONERROR);
 }
 
-// The dialog's answer becomes savePath and saveTitle; a path that does not fit is no choice.
+// The dialog's answer becomes savePath and saveTitle. A path that does not fit is a file we
+// cannot open, and the player hears so: silence would pass for a save that never happened.
 bool choose(const char* title, bool save) {
     if (fileDialogHost.chooseFile == nullptr) return false;
     char chosen[sizeof savePath + 1];
     const FileDialogRequest request{title, kFilter, "tvs", savePath, save};
     if (!fileDialogHost.chooseFile(request, chosen, sizeof chosen)) return false;
     const std::size_t length = std::strlen(chosen);
-    if (length == 0 || length >= sizeof savePath) return false;
+    if (length == 0 || length >= sizeof savePath) {
+        error(kCannotOpen);
+        return false;
+    }
     std::memcpy(savePath, chosen, length + 1);
     const char* slash = std::strrchr(savePath, '/');
     const char* name = slash != nullptr ? slash + 1 : savePath;

@@ -1,5 +1,6 @@
-// The help's pictures, cut from the finished graphics sheet: each power-up and each colour's
-// ball as the player meets them, at twice their size, with the sheet's transparent index clear.
+// The help's pictures, cut from the finished graphics sheet: each power-up, each colour's ball
+// and the yellow row's quota icons as the player meets them, at twice their size, with the
+// sheet's transparent index clear.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -49,6 +50,10 @@ bool writeHelpPictures(const std::string& dataDir) {
     for (int colour = 0; colour < 7; ++colour)
         ok = writePicture(dir + "/ball-" + std::to_string(colour) + ".png", sheet::ball(0, colour),
                           palette) &&
+             ok;
+    for (int look = 0; look < sheet::kQuotaLooks; ++look)
+        ok = writePicture(dir + "/quota-" + std::to_string(look) + ".png",
+                          sheet::quotaIcon(1, look), palette) &&
              ok;
     return ok;
 }

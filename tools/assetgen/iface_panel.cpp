@@ -154,14 +154,35 @@ void drawInfinity(const SheetRect& r, int ramp) {
         }
 }
 
+// Broken: the colour's plate gone dim, struck through by a red cross with a dark edge, so it
+// reads on the red plate as well.
+void drawBrokenPlate(const SheetRect& r, int ramp) {
+    drawPlate(r, ramp, ramp, 8, 1);
+    Mask cross;
+    cross.resize(r.w, r.h);
+    const float cx = r.w / 2.0f, cy = r.h / 2.0f, arm = 6.5f;
+    strokeSegment(cross, {cx - arm, cy - arm}, {cx + arm, cy + arm}, 1.7f);
+    strokeSegment(cross, {cx + arm, cy - arm}, {cx - arm, cy + arm}, 1.7f);
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) {
+            if (cross.inside(x, y)) {
+                const int step = 21 - 6 * y / r.h + (cross.inside(x, y - 1) ? 0 : 2);
+                putPixel(r.x + x, r.y + y, pal::ramp(pal::kRed, step));
+            } else if (onOutline(cross, x, y)) {
+                putPixel(r.x + x, r.y + y, pal::ramp(pal::kNeutral, 0));
+            }
+        }
+}
+
 void drawQuotaIcons() {
     for (int c = 0; c < 7; ++c) {
         const int ramp = pal::kObjectRamp[c];
-        const SheetRect danger = sheet::quotaIcon(c, 0);
+        const SheetRect danger = sheet::quotaIcon(c, sheet::QuotaNearlyUsed);
         drawPlate(danger, ramp, pal::kHot, 15, 2);
         drawWarningSign(danger);
-        drawPlate(sheet::quotaIcon(c, 1), ramp, ramp, 17, 1);
-        drawInfinity(sheet::quotaIcon(c, 2), ramp);
+        drawPlate(sheet::quotaIcon(c, sheet::QuotaRunningLow), ramp, ramp, 17, 1);
+        drawBrokenPlate(sheet::quotaIcon(c, sheet::QuotaBroken), ramp);
+        drawInfinity(sheet::quotaIcon(c, sheet::QuotaUnlimited), ramp);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/headless/headless_dialogs.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "platform/headless/headless_window.h"
@@ -23,6 +24,36 @@ bool isRadio(DialogItemKind k) {
     return k == DialogItemKind::RadioButton || k == DialogItemKind::PushRadio;
 }
 
+// What a real text field gives back for a text: characters, not bytes, so a byte that is no
+// part of well-formed UTF-8 comes back as U+FFFD, as the toolkit's fields do.
+std::string asEditText(const std::string& in) {
+    std::string out;
+    for (std::size_t i = 0; i < in.size();) {
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(in[k]); };
+        const unsigned char c = byte(i);
+        std::size_t n = c < 0x80                 ? 1
+                        : c >= 0xC2 && c <= 0xDF ? 2
+                        : c >= 0xE0 && c <= 0xEF ? 3
+                        : c >= 0xF0 && c <= 0xF4 ? 4
+                                                 : 0;
+        for (std::size_t k = 1; n > 0 && k < n; ++k)
+            if (i + k >= in.size() || (byte(i + k) & 0xC0) != 0x80) n = 0;
+        // Overlong forms, surrogates and values past U+10FFFF are no characters either.
+        if (n == 3 && ((c == 0xE0 && byte(i + 1) < 0xA0) || (c == 0xED && byte(i + 1) >= 0xA0)))
+            n = 0;
+        if (n == 4 && ((c == 0xF0 && byte(i + 1) < 0x90) || (c == 0xF4 && byte(i + 1) >= 0x90)))
+            n = 0;
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(in, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
 bool isButton(DialogItemKind k) {
     return k == DialogItemKind::PushButton || k == DialogItemKind::DefaultPushButton;
 }
@@ -43,7 +74,7 @@ public:
     }
 
     void setItemText(int32_t id, const char* utf8) override {
-        if (HeadlessDialogItem* it = find(id)) it->text = utf8 != nullptr ? utf8 : "";
+        if (HeadlessDialogItem* it = find(id)) it->text = asEditText(utf8 != nullptr ? utf8 : "");
     }
     std::string itemText(int32_t id) override {
         HeadlessDialogItem* it = find(id);

@@ -113,6 +113,35 @@ Target targetOf(const char* path) {
     return t;
 }
 
+// Where no temporary file can be made beside the target (a folder we may not write, no inode
+// left, a name too long for the suffix), the file is written in place, as the classic profile
+// functions always did, rather than not at all. Its room is taken first, so a disk too full
+// for the new bytes leaves the old file as it was; only a write failing after that (an I/O
+// error) can leave it part new.
+bool writeInPlace(const std::string& target, bool exists, mode_t mode, const char* data,
+                  std::size_t size) {
+    const int fd =
+        exists ? ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK)
+               : ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok && size > static_cast<std::size_t>(st.st_size)) {
+        const int reserved = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+        // A file system without the call takes the bytes as they come.
+        ok = reserved == 0 || reserved == EOPNOTSUPP || reserved == EINVAL;
+        if (!ok) errno = reserved;
+    }
+    ok = ok && writeAll(fd, data, size) && ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
+         ::fsync(fd) == 0;
+    const int error = errno;
+    // A file we made ourselves goes again when it could not be written whole.
+    if (!ok && !exists) ::unlink(target.c_str());
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) errno = error;
+    return ok;
+}
+
 }  // namespace
 
 void removeStaleTemporaryFiles(const char* path) {
@@ -130,7 +159,9 @@ bool replaceFile(const char* path, const void* data, std::size_t size) {
     const std::string& target = t.path;
     struct stat st {};
     mode_t mode = 0;
+    bool exists = false;
     if (::stat(target.c_str(), &st) == 0) {
+        exists = true;
         if (!S_ISREG(st.st_mode)) {
             errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
             return false;
@@ -150,7 +181,7 @@ bool replaceFile(const char* path, const void* data, std::size_t size) {
 
     std::string temp;
     const int fd = createLockedTemporary(temp, directory + "/." + base + std::string(kTempSuffix));
-    if (fd < 0) return false;
+    if (fd < 0) return writeInPlace(target, exists, mode, static_cast<const char*>(data), size);
     bool ok = writeAll(fd, static_cast<const char*>(data), size) && ::fchmod(fd, mode) == 0 &&
               ::fsync(fd) == 0;
     // Renamed while still locked, so no clean-up ever takes a file that is about to be ours.

@@ -14,9 +14,9 @@
 // blocked tick then completes once the lock is free, and no further tick follows.
 constexpr int kKillWaitMs = 500;
 
-// The longest period the multimedia timer takes (1000 s). A longer one, from a hand-edited
-// GameSpeedMS, is refused like 0, so the player sees the timer message instead of a field that
-// never moves.
+// The longest period the multimedia timer takes (1000 s). A longer one is refused like 0, so the
+// player sees the timer message instead of a field that never moves (the settings read a
+// hand-edited GameSpeedMS out of 1 to 1000 as the default, so only a caller of our own can).
 constexpr int32_t kLongestIntervalMs = 1000000;
 
 // The most ticks one wake-up runs together.
