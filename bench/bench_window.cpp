@@ -157,20 +157,43 @@ void BM_MemcpyFieldBytesCold(benchmark::State& s) {
 BENCHMARK(BM_MemcpyFieldBytes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyFieldBytesCold)->Unit(benchmark::kMicrosecond);
 
-// The whole copy as the game makes it, clipping and table included.
-void BM_CopyFieldToWindow(benchmark::State& state) {
+// The whole copy as the game makes it, clipping and table included, of a background that moves
+// down a line every frame (its picture repeats every 16 lines, so that showing the buffer from
+// one line higher each time, and 15 lines lower every 16th time, is one endless scroll): into
+// the surface's own lines (plain), and into the field's block of its own (block), where the X
+// server reads the surface and only what differs from the block's turned rows is converted.
+void copyField(benchmark::State& state, bool apart) {
+    static SurfaceHost host;
+    host.fieldApart = apart;
+    windowDC.connect(host);
     computeScreenLayout(542, 388, 0);
     rebuildBackBuffer();
     loadTestSheet();
+    for (int32_t y = 0; y < backBuffer.height; ++y)
+        for (int32_t x = 0; x < kBufferWidth; ++x)
+            *bufferPixel(x, y) =
+                static_cast<uint8_t>(((x * 7 + (y % 16) * 131) * 2654435761u) >> 24);
     resizeClientSurface(542, 388, 0);
     const ScreenLayout& l = screenLayout;
+    placeSurfaceField(l.margin, l.margin, 320, l.visibleHeight);
+    int32_t frame = 0;
     for (auto _ : state) {
-        copyBufferToWindow(0, l.fieldTop, 320, l.visibleHeight, l.margin, l.margin);
-        benchmark::DoNotOptimize(windowDC.pixels.data());
+        copyBufferToWindow(0, l.fieldTop - frame % 16, 320, l.visibleHeight, l.margin, l.margin);
+        benchmark::DoNotOptimize(windowDC.pixels());
         benchmark::ClobberMemory();
+        ++frame;
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 320 * l.visibleHeight);
+    host.fieldApart = false;
+    placeSurfaceField(0, 0, 0, 0);
+}
+void BM_CopyFieldToWindow(benchmark::State& s) {
+    copyField(s, false);
+}
+void BM_CopyFieldToWindowBlock(benchmark::State& s) {
+    copyField(s, true);
 }
 BENCHMARK(BM_CopyFieldToWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyFieldToWindowBlock)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -34,7 +34,7 @@ bool overItem(int32_t item, LParam lParam) {
 }
 
 void redrawMenu() {
-    if (windowDC.exists) DrawTitleMenu();
+    if (windowDC.exists()) DrawTitleMenu();
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ void onMouseMove(LParam lParam) {
 void onMouseDown(LParam lParam) {
     TitleMenuState& t = titleMenuState;
     t.hoverItem = titleMenuItemAt(pointerX(lParam), pointerY(lParam));
-    if (t.hoverItem != 0 && windowDC.exists) {
+    if (t.hoverItem != 0 && windowDC.exists()) {
         t.menuState = 2;
         DrawTitleMenu();
         if (windowHost.setCapture) windowHost.setCapture();

@@ -3,6 +3,7 @@
 #include "platform/help_host.h"
 #include "platform/joystick_host.h"
 #include "platform/media_host.h"
+#include "platform/surface_host.h"
 #include "platform/timer_host.h"
 #include "platform/wave_host.h"
 #include "platform/window_host.h"
@@ -16,3 +17,4 @@ WaveHost waveHost{};
 MediaHost mediaHost{};
 FileDialogHost fileDialogHost{};
 DateHost dateHost{};
+SurfaceHost surfaceHost{};

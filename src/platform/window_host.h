@@ -40,8 +40,6 @@ struct WindowHost {
     void (*updateWindow)();
     // Queue a message for the window's thread (safe from any thread).
     void (*postMessage)(uint32_t message, WParam wParam, LParam lParam);
-    // The client area changed in this rectangle (a copy to the window surface).
-    void (*surfaceChanged)(int32_t x, int32_t y, int32_t w, int32_t h);
     void (*setCapture)();
     void (*releaseCapture)();
     // Screen x of the client area's origin.
