@@ -41,7 +41,6 @@ void showNumber(DialogHost& host, int32_t id, int32_t value) {
 }
 
 void browse(DialogHost& host) {
-    if (fileDialogHost.chooseFile == nullptr) return;
     const FileDialogRequest request{"Durchsuchen", "MIDI-Dateien (*.mid *.rmi)", "mid",
                                     settings.midiFile, false};
     char chosen[kMidiFileSize];
@@ -88,7 +87,7 @@ void musicProc(DialogHost& host, DialogEvent event, int32_t id) {
         settings.startTrack = saved.startTrack;
         settings.endTrack = saved.endTrack;
         host.endDialog(0);
-    } else if (id == kIdHelp && helpHost.keyword) {
+    } else if (id == kIdHelp) {
         helpHost.keyword("Musik");  // the dialog stays open
     }
 }

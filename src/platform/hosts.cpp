@@ -8,7 +8,9 @@
 #include "platform/wave_host.h"
 #include "platform/window_host.h"
 
-// The layer's tables; main.cpp or a test fills them before the window is created.
+// The layer's tables; main.cpp or a test fills them before the window is created. Each header
+// says which entries are required and gives the optional ones their no-op defaults, so that
+// these start with them, as does every reset to Host{}.
 WindowHost windowHost{};
 TimerHost timerHost{};
 JoystickHost joystickHost{};

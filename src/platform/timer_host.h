@@ -8,12 +8,15 @@
 // every tick may ignore the value.
 using TimerCallback = uint32_t (*)();
 
+// Optional: by default no timer can be set.
 struct TimerHost {
     // Starts a periodic timer; returns its id, or 0 when none could be set (an interval below 1 or
     // above 1000000).
-    uint32_t (*setEvent)(int32_t intervalMs, TimerCallback callback);
+    uint32_t (*setEvent)(int32_t intervalMs, TimerCallback callback) = [](int32_t, TimerCallback) {
+        return 0u;
+    };
     // Stops it; when this returns, the callback no longer runs.
-    void (*killEvent)(uint32_t id);
+    void (*killEvent)(uint32_t id) = [](uint32_t) {};
 };
 
 extern TimerHost timerHost;
