@@ -360,6 +360,14 @@ TEST_P(FieldFrames, OnlyWhatChangedIsConvertedAndEveryPixelIsRight) {
     // The rows did turn: the frames took the way that converts only what changed.
     std::sort(tops.begin(), tops.end());
     EXPECT_GT(std::unique(tops.begin(), tops.end()) - tops.begin(), 20);
+    // And what did not change is not converted again: a marker written into the block behind
+    // the surface's back, between two copies of the same frame, is still there after the second.
+    copyBufferToWindow(0, top, field.w, field.h, field.x, field.y);
+    constexpr uint32_t kMarker = 0x00C0FFEEu;
+    const size_t at = static_cast<size_t>(field.h / 2) * field.w + field.w / 2;
+    const_cast<uint32_t*>(windowDC.fieldPixels())[at] = kMarker;
+    copyBufferToWindow(0, top, field.w, field.h, field.x, field.y);
+    EXPECT_EQ(windowDC.fieldPixels()[at], kMarker);
     host.fieldApart = false;
     placeSurfaceField(0, 0, 0, 0);
 }
