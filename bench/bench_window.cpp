@@ -1,10 +1,11 @@
 // The copy of the field from the 8-bit back buffer to the window surface, through the palette:
 // it runs once per step on top of the step itself, so it belongs in the same budget. The lookup
 // loop runs in every form: the one the game uses, the compiler's own vectorised form of the plain
-// loop, that loop kept scalar, each of paletteLookupForms() this processor runs (BM_LookupForm/
-// <name>) and one through a table of pixel pairs, each with warm caches and with cold ones (a new
-// buffer pair each time, from a set larger than the last-level cache, as in the game, where a
-// frame's step evicts the field), beside memcpy of the same bytes as the bound.
+// loop, that loop kept scalar, each form this processor runs (BM_LookupForm/<name>: the game's
+// own, paletteLookupForms(), and those it never chooses, benchLookupForms()) and one through a
+// table of pixel pairs, each with warm caches and with cold ones (a new buffer pair each time, from
+// a set larger than the last-level cache, as in the game, where a frame's step evicts the field),
+// beside memcpy of the same bytes as the bound.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "gfx/client_surface.h"
 #include "gfx/palette_lookup.h"
 #include "gfx/screen_layout.h"
+#include "palette_lookup_forms.h"
 
 namespace {
 
@@ -110,18 +112,20 @@ void BM_LookupPairTableCold(benchmark::State& s) {
     runLookup(s, lookupPairs, kColdSets);
 }
 
-// Registered at start-up: which forms exist depends on the processor.
+// Registered at start-up: which forms exist depends on the processor. The game's own forms, then
+// those it never chooses.
+void registerForm(const PaletteLookupForm& form) {
+    const PaletteLookup lookup = form.convert;
+    benchmark::RegisterBenchmark((std::string("BM_LookupForm/") + form.name).c_str(),
+                                 [lookup](benchmark::State& s) { runLookup(s, lookup, 1); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("BM_LookupFormCold/") + form.name).c_str(),
+                                 [lookup](benchmark::State& s) { runLookup(s, lookup, kColdSets); })
+        ->Unit(benchmark::kMicrosecond);
+}
 [[maybe_unused]] const bool formsRegistered = [] {
-    for (const PaletteLookupForm& form : paletteLookupForms()) {
-        const PaletteLookup lookup = form.convert;
-        benchmark::RegisterBenchmark((std::string("BM_LookupForm/") + form.name).c_str(),
-                                     [lookup](benchmark::State& s) { runLookup(s, lookup, 1); })
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(
-            (std::string("BM_LookupFormCold/") + form.name).c_str(),
-            [lookup](benchmark::State& s) { runLookup(s, lookup, kColdSets); })
-            ->Unit(benchmark::kMicrosecond);
-    }
+    for (const PaletteLookupForm& form : paletteLookupForms()) registerForm(form);
+    for (const PaletteLookupForm& form : benchLookupForms()) registerForm(form);
     return true;
 }();
 
