@@ -1,10 +1,11 @@
 // The copy of the field from the 8-bit back buffer to the window surface, through the palette:
 // it runs once per step on top of the step itself, so it belongs in the same budget. The lookup
 // loop runs in every form: the one the game uses, the compiler's own vectorised form of the plain
-// loop, that loop kept scalar, each of paletteLookupForms() this processor runs (BM_LookupForm/
-// <name>) and one through a table of pixel pairs, each with warm caches and with cold ones (a new
-// buffer pair each time, from a set larger than the last-level cache, as in the game, where a
-// frame's step evicts the field), beside memcpy of the same bytes as the bound.
+// loop, that loop kept scalar, each form this processor runs (BM_LookupForm/<name>: the game's
+// own, paletteLookupForms(), and those it never chooses, benchLookupForms()) and one through a
+// table of pixel pairs, each with warm caches and with cold ones (a new buffer pair each time, from
+// a set larger than the last-level cache, as in the game, where a frame's step evicts the field),
+// beside memcpy of the same bytes as the bound.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "gfx/client_surface.h"
 #include "gfx/palette_lookup.h"
 #include "gfx/screen_layout.h"
+#include "palette_lookup_forms.h"
 
 namespace {
 
@@ -110,18 +112,20 @@ void BM_LookupPairTableCold(benchmark::State& s) {
     runLookup(s, lookupPairs, kColdSets);
 }
 
-// Registered at start-up: which forms exist depends on the processor.
+// Registered at start-up: which forms exist depends on the processor. The game's own forms, then
+// those it never chooses.
+void registerForm(const PaletteLookupForm& form) {
+    const PaletteLookup lookup = form.convert;
+    benchmark::RegisterBenchmark((std::string("BM_LookupForm/") + form.name).c_str(),
+                                 [lookup](benchmark::State& s) { runLookup(s, lookup, 1); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("BM_LookupFormCold/") + form.name).c_str(),
+                                 [lookup](benchmark::State& s) { runLookup(s, lookup, kColdSets); })
+        ->Unit(benchmark::kMicrosecond);
+}
 [[maybe_unused]] const bool formsRegistered = [] {
-    for (const PaletteLookupForm& form : paletteLookupForms()) {
-        const PaletteLookup lookup = form.convert;
-        benchmark::RegisterBenchmark((std::string("BM_LookupForm/") + form.name).c_str(),
-                                     [lookup](benchmark::State& s) { runLookup(s, lookup, 1); })
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(
-            (std::string("BM_LookupFormCold/") + form.name).c_str(),
-            [lookup](benchmark::State& s) { runLookup(s, lookup, kColdSets); })
-            ->Unit(benchmark::kMicrosecond);
-    }
+    for (const PaletteLookupForm& form : paletteLookupForms()) registerForm(form);
+    for (const PaletteLookupForm& form : benchLookupForms()) registerForm(form);
     return true;
 }();
 
@@ -157,20 +161,43 @@ void BM_MemcpyFieldBytesCold(benchmark::State& s) {
 BENCHMARK(BM_MemcpyFieldBytes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyFieldBytesCold)->Unit(benchmark::kMicrosecond);
 
-// The whole copy as the game makes it, clipping and table included.
-void BM_CopyFieldToWindow(benchmark::State& state) {
+// The whole copy as the game makes it, clipping and table included, of a background that moves
+// down a line every frame (its picture repeats every 16 lines, so that showing the buffer from
+// one line higher each time, and 15 lines lower every 16th time, is one endless scroll): into
+// the surface's own lines (plain), and into the field's block of its own (block), where the X
+// server reads the surface and only what differs from the block's turned rows is converted.
+void copyField(benchmark::State& state, bool apart) {
+    static SurfaceHost host;
+    host.fieldApart = apart;
+    windowDC.connect(host);
     computeScreenLayout(542, 388, 0);
     rebuildBackBuffer();
     loadTestSheet();
+    for (int32_t y = 0; y < backBuffer.height; ++y)
+        for (int32_t x = 0; x < kBufferWidth; ++x)
+            *bufferPixel(x, y) =
+                static_cast<uint8_t>(((x * 7 + (y % 16) * 131) * 2654435761u) >> 24);
     resizeClientSurface(542, 388, 0);
     const ScreenLayout& l = screenLayout;
+    placeSurfaceField(l.margin, l.margin, 320, l.visibleHeight);
+    int32_t frame = 0;
     for (auto _ : state) {
-        copyBufferToWindow(0, l.fieldTop, 320, l.visibleHeight, l.margin, l.margin);
-        benchmark::DoNotOptimize(windowDC.pixels.data());
+        copyBufferToWindow(0, l.fieldTop - frame % 16, 320, l.visibleHeight, l.margin, l.margin);
+        benchmark::DoNotOptimize(windowDC.pixels());
         benchmark::ClobberMemory();
+        ++frame;
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 320 * l.visibleHeight);
+    host.fieldApart = false;
+    placeSurfaceField(0, 0, 0, 0);
+}
+void BM_CopyFieldToWindow(benchmark::State& s) {
+    copyField(s, false);
+}
+void BM_CopyFieldToWindowBlock(benchmark::State& s) {
+    copyField(s, true);
 }
 BENCHMARK(BM_CopyFieldToWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyFieldToWindowBlock)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -58,23 +58,16 @@ int main(int argc, char** argv) {
     timerHost = posixTimerHost;
     fileDialogHost = qtFileDialogHost;
     dateHost = qtDateHost;
-    if (sdlJoystickInit()) {
-        joystickHost = sdlJoystickHost;
-    } else {
-        // Without the joystick subsystem the game reports no stick, as a machine without one.
-        joystickHost.numDevs = [] { return 0u; };
-        joystickHost.getPos = [](uint32_t, JoyPos*) { return JOYERR_UNPLUGGED; };
-        joystickHost.getDevCaps = [](uint32_t, JoyCaps*) { return JOYERR_PARMS; };
-    }
+    // Without the joystick subsystem the game reports no stick, as a machine without one.
+    if (sdlJoystickInit()) joystickHost = sdlJoystickHost;
 
     // Without an audio output the game is silent and otherwise the same.
     if (sdlAudioInit()) waveHost = sdlWaveHost;
     cdioAudioSetDeviceName([] { return static_cast<const char*>(settings.cdDevice); });
     sdlMediaAddDriver(&fluidMidiDriver);
     sdlMediaAddDriver(&cdioAudioDriver);
-    sdlMediaSetNotify([](uint32_t id) {
-        if (windowHost.postMessage) windowHost.postMessage(MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, id);
-    });
+    sdlMediaSetNotify(
+        [](uint32_t id) { windowHost.postMessage(MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, id); });
     mediaHost = sdlMediaHost;
 
     // After SDL, which must not take these signals for itself.

@@ -41,9 +41,9 @@ TEST_F(AppFlow, FirstStartShowsQuickHelpAndTheTitleScreen) {
     EXPECT_FALSE(headlessWindow.menuEnabled[kCmdSaveGame]);
     EXPECT_FALSE(headlessWindow.menuEnabled[kCmdRestartLevel]);
     EXPECT_TRUE(headlessWindow.messageBoxes.empty());
-    ASSERT_TRUE(windowDC.exists);
-    EXPECT_EQ(windowDC.width, 542);
-    EXPECT_EQ(windowDC.height, 388);
+    ASSERT_TRUE(windowDC.exists());
+    EXPECT_EQ(windowDC.width(), 542);
+    EXPECT_EQ(windowDC.height(), 388);
     // The raised edge's outer dark line and the field are painted, the gap shows the button face.
     EXPECT_EQ(pixel(0, 387), 0x404040u);
     EXPECT_EQ(pixel(345, 100), 0xC0C0C0u);
@@ -430,7 +430,7 @@ TEST_F(AppFlow, MaximisedWindowGreysCentringAndMinimisedKeepsTheLayout) {
     mainWindowProc(WM_SIZE, SIZE_MAXIMIZED, makeLParam(900, 500));
     EXPECT_FALSE(headlessWindow.menuEnabled[kCmdCentreWindow]);
     EXPECT_EQ(screenLayout.clientWidth, 900);
-    EXPECT_EQ(windowDC.width, 900);
+    EXPECT_EQ(windowDC.width(), 900);
     mainWindowProc(WM_SIZE, SIZE_MINIMIZED, 0);
     EXPECT_EQ(screenLayout.clientWidth, 900);
     mainWindowProc(WM_SIZE, SIZE_RESTORED, makeLParam(542, 388));

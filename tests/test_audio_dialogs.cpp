@@ -17,6 +17,7 @@
 #include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_file_dialog.h"
 #include "platform/headless/headless_help.h"
+#include "platform/headless/headless_window.h"
 #include "platform/help_host.h"
 #include "platform/media_host.h"
 #include "platform/window_host.h"
@@ -33,8 +34,7 @@ protected:
         settings = Settings{};
         musicPlayer = MusicPlayer{};
         gameRunning = 0;
-        windowHost = WindowHost{};
-        windowHost.runDialog = headlessRunDialog;
+        useHeadlessWindow();  // a window whose dialogs answer from the script
         resetHeadlessDialogs();
         useHeadlessHelp();
         useHeadlessFileDialog();

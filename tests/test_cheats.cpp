@@ -27,7 +27,7 @@ protected:
         startProgram();
     }
     void TearDown() override {
-        helpHost.keyword = nullptr;
+        helpHost.keyword = HelpHost{}.keyword;
         AppFlow::TearDown();
     }
     // A game in level 4 with a loadout the dialog can show.

@@ -18,6 +18,14 @@
 
 namespace {
 
+// The window's table as these tests play it: fresh for each test, windowDC connected to it.
+SurfaceHost host;
+void freshHost(bool fieldApart) {
+    host = SurfaceHost{};
+    host.fieldApart = fieldApart;
+    windowDC.connect(host);
+}
+
 // What the surface held when it announced a write: the window may still be showing it then.
 std::vector<uint32_t> seenBefore;
 int32_t announced = 0;
@@ -25,8 +33,8 @@ int32_t announced = 0;
 // Every pixel of the surface, wherever it is kept.
 std::vector<uint32_t> picture() {
     std::vector<uint32_t> out;
-    for (int32_t y = 0; y < windowDC.height; ++y)
-        for (int32_t x = 0; x < windowDC.width; ++x) out.push_back(surfacePixel(x, y));
+    for (int32_t y = 0; y < windowDC.height(); ++y)
+        for (int32_t x = 0; x < windowDC.width(); ++x) out.push_back(surfacePixel(x, y));
     return out;
 }
 
@@ -41,18 +49,18 @@ protected:
         loadTestSheet();
         computeScreenLayout(542, 388, 0);
         rebuildBackBuffer();
+        freshHost(std::get<1>(GetParam()));
         resizeClientSurface(542, 388, 0x123456);
-        surfaceFieldApart = std::get<1>(GetParam());
         placeSurfaceField(kField.x, kField.y, kField.w, kField.h);
         announced = 0;
-        surfaceWillChange = [] {
+        host.willChange = [] {
             ++announced;
             seenBefore = picture();
         };
     }
     void TearDown() override {
-        surfaceWillChange = nullptr;
-        surfaceFieldApart = false;
+        host.willChange = SurfaceHost{}.willChange;
+        host.fieldApart = false;
         placeSurfaceField(0, 0, 0, 0);
     }
 };
@@ -111,57 +119,73 @@ TEST(ClientSurfaceField, OwnBlockShowsTheSamePicture) {
         drawSurfaceLine(332, 0, 332, 388, 0xF0F0F0);   // the first column beside it
         return picture();
     };
-    surfaceFieldApart = false;
+    freshHost(false);
     const std::vector<uint32_t> together = draw();
-    EXPECT_EQ(windowDC.field.w, 0);
-    surfaceFieldApart = true;
+    EXPECT_EQ(windowDC.field().w, 0);
+    host.fieldApart = true;
     const std::vector<uint32_t> apart = draw();
     EXPECT_EQ(apart, together);
 
-    const SurfaceRect& f = windowDC.field;
+    const SurfaceRect f = windowDC.field();
     ASSERT_EQ(f.x, kField.x);
     ASSERT_EQ(f.w, kField.w);
-    ASSERT_EQ(windowDC.fieldPixels.size(), static_cast<size_t>(f.w) * f.h);
+    ASSERT_NE(windowDC.fieldPixels(), nullptr);
     for (int32_t row = 0; row < f.h; ++row) {
         const SurfaceRun run = surfaceRun(f.x, f.y + row, 400);
         ASSERT_EQ(run.n, f.w);
-        ASSERT_EQ(run.at, windowDC.fieldPixels.data() + static_cast<size_t>(row) * f.w);
+        ASSERT_EQ(run.at, windowDC.fieldPixels() + static_cast<size_t>(row) * f.w);
     }
     // Left of the field a run ends where the field begins.
     EXPECT_EQ(surfaceRun(0, 100, 400).n, f.x);
     EXPECT_EQ(surfaceRun(0, 5, 400).n, 400);
 
     // Back into the surface's own lines: the same picture, now in `pixels` alone.
-    surfaceFieldApart = false;
+    host.fieldApart = false;
     placeSurfaceField(kField.x, kField.y, kField.w, kField.h);
-    EXPECT_EQ(windowDC.field.w, 0);
-    EXPECT_TRUE(windowDC.fieldPixels.empty());
-    EXPECT_EQ(std::vector<uint32_t>(windowDC.pixels.begin(), windowDC.pixels.end()), together);
+    EXPECT_EQ(windowDC.field().w, 0);
+    EXPECT_EQ(windowDC.fieldPixels(), nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(windowDC.pixels(), windowDC.pixels() + 542 * 388), together);
 
     // Moved: the pixels go with the rectangle's new place, the picture stays.
-    surfaceFieldApart = true;
+    host.fieldApart = true;
     placeSurfaceField(kField.x, kField.y, kField.w, kField.h);
     placeSurfaceField(100, 50, 500, 500);  // cut to the surface
-    EXPECT_EQ(windowDC.field.w, 442);
-    EXPECT_EQ(windowDC.field.h, 338);
+    EXPECT_EQ(windowDC.field().w, 442);
+    EXPECT_EQ(windowDC.field().h, 338);
     EXPECT_EQ(picture(), together);
-    surfaceFieldApart = false;
+    host.fieldApart = false;
     placeSurfaceField(0, 0, 0, 0);
 }
 
 // The pieces that show a rectangle cover each of its pixels once, inside the surface, the field's
-// piece inside the field and the others outside it, each with its place in its block.
-TEST(ClientSurfaceField, PiecesCoverTheRectangleOnce) {
+// pieces inside the field and the others outside it, each with its place in its block; with the
+// block's rows turned too, where a rectangle's lines wrap round the block's end.
+// Parameter: how many lines the field's picture has scrolled (the block's first row is then
+// 15 minus that).
+class ClientSurfaceField : public testing::TestWithParam<int32_t> {};
+
+TEST_P(ClientSurfaceField, PiecesCoverTheRectangleOnce) {
+    resetGameGlobals();
+    loadTestSheet();
+    computeScreenLayout(542, 388, 0);
+    rebuildBackBuffer();
+    for (size_t i = 0; i < backBuffer.pixels.size(); ++i)
+        backBuffer.pixels[i] = static_cast<uint8_t>((i * 2654435761u) >> 24);
+    freshHost(true);
     resizeClientSurface(60, 40, 0);
-    surfaceFieldApart = true;
     placeSurfaceField(10, 8, 20, 15);
+    // The field's copies, each with the picture a line further down: the block's rows turn.
+    const int32_t scrolled = GetParam();
+    for (int32_t k = 0; k <= scrolled; ++k) copyBufferToWindow(0, 40 - k, 20, 15, 10, 8);
+    ASSERT_EQ(windowDC.fieldTop(), (15 - scrolled) % 15);
     for (int32_t y = 0; y < 40; ++y)
         for (int32_t x = 0; x < 60; ++x)
             *surfaceRun(x, y, 1).at = static_cast<uint32_t>(y * 100 + x);
     const SurfaceRect rects[] = {
-        {0, 0, 60, 40},    {10, 8, 20, 15}, {12, 10, 3, 3},  {0, 0, 11, 9},  {29, 22, 10, 10},
-        {-5, -5, 200, 12}, {40, 0, 20, 40}, {0, 30, 60, 10}, {5, 12, 50, 2}, {30, 8, 5, 15},
-        {0, 0, 0, 10},     {70, 0, 5, 5},   {10, 23, 20, 1}};
+        {0, 0, 60, 40},   {10, 8, 20, 15},   {12, 10, 3, 3},  {0, 0, 11, 9},
+        {29, 22, 10, 10}, {-5, -5, 200, 12}, {40, 0, 20, 40}, {0, 30, 60, 10},
+        {5, 12, 50, 2},   {30, 8, 5, 15},    {0, 0, 0, 10},   {70, 0, 5, 5},
+        {10, 23, 20, 1},  {10, 8, 20, 1},    {10, 22, 20, 1}, {15, 12, 4, 8}};
     for (const SurfaceRect& r : rects) {
         SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " " << r.w << "x" << r.h);
         SurfacePiece pieces[kMostSurfacePieces];
@@ -172,8 +196,7 @@ TEST(ClientSurfaceField, PiecesCoverTheRectangleOnce) {
             ASSERT_GT(p.client.w, 0);
             ASSERT_GT(p.client.h, 0);
             const int32_t pitch = p.inField ? 20 : 60;
-            const uint32_t* block =
-                p.inField ? windowDC.fieldPixels.data() : windowDC.pixels.data();
+            const uint32_t* block = p.inField ? windowDC.fieldPixels() : windowDC.pixels();
             for (int32_t y = p.client.y; y < p.client.y + p.client.h; ++y)
                 for (int32_t x = p.client.x; x < p.client.x + p.client.w; ++x) {
                     const bool inField = x >= 10 && x < 30 && y >= 8 && y < 23;
@@ -191,9 +214,11 @@ TEST(ClientSurfaceField, PiecesCoverTheRectangleOnce) {
                     << x << "," << y;
             }
     }
-    surfaceFieldApart = false;
+    host.fieldApart = false;
     placeSurfaceField(0, 0, 0, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scrolled, ClientSurfaceField, testing::Values(0, 1, 7, 14));
 
 // Memory the window hands out: the surface lives in it, goes back to it when it grows, and heap
 // memory is never handed to the window's release.
@@ -202,12 +227,11 @@ bool poolUsed[2];
 std::vector<void*> released;
 
 TEST(ClientSurfaceMemory, LivesInTheWindowsMemoryAndGoesBackToIt) {
-    resizeClientSurface(0, 0, 0);
-    windowDC.pixels.clear();
-    windowDC.pixels.shrink_to_fit();
+    freshHost(false);
+    windowDC.release();
     released.clear();
     poolUsed[0] = poolUsed[1] = false;
-    surfaceMemory.allocate = [](std::size_t bytes) -> void* {
+    host.allocate = [](std::size_t bytes) -> void* {
         for (int i = 0; i < 2; ++i) {
             if (poolUsed[i] || bytes > sizeof pool[i]) continue;
             poolUsed[i] = true;
@@ -215,7 +239,7 @@ TEST(ClientSurfaceMemory, LivesInTheWindowsMemoryAndGoesBackToIt) {
         }
         return nullptr;
     };
-    surfaceMemory.release = [](void* p) {
+    host.release = [](void* p) {
         for (int i = 0; i < 2; ++i) {
             if (p != pool[i]) continue;
             poolUsed[i] = false;
@@ -225,20 +249,18 @@ TEST(ClientSurfaceMemory, LivesInTheWindowsMemoryAndGoesBackToIt) {
         return false;
     };
     resizeClientSurface(10, 10, 0x010203);
-    EXPECT_EQ(static_cast<void*>(windowDC.pixels.data()), static_cast<void*>(pool[0]));
+    EXPECT_EQ(static_cast<const void*>(windowDC.pixels()), static_cast<void*>(pool[0]));
     resizeClientSurface(40, 40, 0x010203);
-    EXPECT_EQ(static_cast<void*>(windowDC.pixels.data()), static_cast<void*>(pool[1]));
+    EXPECT_EQ(static_cast<const void*>(windowDC.pixels()), static_cast<void*>(pool[1]));
     ASSERT_EQ(released.size(), 1u);
     EXPECT_EQ(released[0], static_cast<void*>(pool[0]));
     // Larger than the window offers: the heap, and the window's block goes back.
     resizeClientSurface(100, 100, 0x010203);
     EXPECT_EQ(released.size(), 2u);
-    EXPECT_EQ(windowDC.pixels[100 * 100 - 1], 0x010203u | surfaceOpaqueBits);
-    windowDC.pixels.clear();
-    windowDC.pixels.shrink_to_fit();  // heap memory: the window's release says no
+    EXPECT_EQ(windowDC.pixels()[100 * 100 - 1], 0x010203u);
+    windowDC.release();  // heap memory: the window's release says no
     EXPECT_EQ(released.size(), 2u);
-    surfaceMemory = SurfaceMemory{};
-    windowDC.exists = false;
+    freshHost(false);
 }
 
 // Every form of the row lookup this processor runs gives what the plain loop gives, for every
@@ -287,8 +309,8 @@ TEST_P(FieldFrames, OnlyWhatChangedIsConvertedAndEveryPixelIsRight) {
     loadTestSheet();
     computeScreenLayout(542, 388, 0);
     rebuildBackBuffer();
+    freshHost(true);
     resizeClientSurface(542, 388, 0x123456);
-    surfaceFieldApart = true;
     placeSurfaceField(field.x, field.y, field.w, field.h);
     const int32_t top = 20;  // the buffer line shown first
     uint32_t seed = 12345;
@@ -328,7 +350,7 @@ TEST_P(FieldFrames, OnlyWhatChangedIsConvertedAndEveryPixelIsRight) {
                     *bufferPixel(x, y) = static_cast<uint8_t>(10 + k);
         }
         copyBufferToWindow(0, top, field.w, field.h, field.x, field.y);
-        tops.push_back(windowDC.fieldTop);
+        tops.push_back(windowDC.fieldTop());
         for (int32_t y = 0; y < field.h; ++y)
             for (int32_t x = 0; x < field.w; ++x)
                 ASSERT_EQ(surfacePixel(field.x + x, field.y + y),
@@ -338,7 +360,15 @@ TEST_P(FieldFrames, OnlyWhatChangedIsConvertedAndEveryPixelIsRight) {
     // The rows did turn: the frames took the way that converts only what changed.
     std::sort(tops.begin(), tops.end());
     EXPECT_GT(std::unique(tops.begin(), tops.end()) - tops.begin(), 20);
-    surfaceFieldApart = false;
+    // And what did not change is not converted again: a marker written into the block behind
+    // the surface's back, between two copies of the same frame, is still there after the second.
+    copyBufferToWindow(0, top, field.w, field.h, field.x, field.y);
+    constexpr uint32_t kMarker = 0x00C0FFEEu;
+    const size_t at = static_cast<size_t>(field.h / 2) * field.w + field.w / 2;
+    const_cast<uint32_t*>(windowDC.fieldPixels())[at] = kMarker;
+    copyBufferToWindow(0, top, field.w, field.h, field.x, field.y);
+    EXPECT_EQ(windowDC.fieldPixels()[at], kMarker);
+    host.fieldApart = false;
     placeSurfaceField(0, 0, 0, 0);
 }
 

@@ -14,6 +14,7 @@
 #include "game/loadout.h"
 #include "game/play_state.h"
 #include "platform/headless/headless_dialogs.h"
+#include "platform/headless/headless_window.h"
 #include "platform/window_host.h"
 #include "res/dialog_ids.h"
 #include "res/dialog_templates.h"
@@ -27,8 +28,7 @@ protected:
         difficulty = 2;
         play = {};
         quickHelpAtStart = 0;
-        windowHost = WindowHost{};
-        windowHost.runDialog = headlessRunDialog;
+        useHeadlessWindow();  // a window whose dialogs answer from the script
         resetHeadlessDialogs();
     }
     void TearDown() override {
@@ -440,10 +440,8 @@ TEST(ReadClampedNumber, ReadsDigitsOnlyAndClampsToTheRange) {
         EXPECT_EQ(readClampedNumber(c.text, c.lo, c.hi), c.value) << '"' << c.text << '"';
 }
 
-TEST_F(Dialogs, RunDialogNeedsATemplateAndAHost) {
+TEST_F(Dialogs, RunDialogNeedsATemplate) {
     EXPECT_EQ(runDialog("NICHTDA", nullptr), -1);
-    windowHost.runDialog = nullptr;
-    EXPECT_EQ(showInfoDialog(), -1);
     EXPECT_TRUE(headlessDialogs.shown.empty());
 }
 

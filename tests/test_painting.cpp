@@ -28,6 +28,7 @@ uint32_t at(int32_t x, int32_t y) {
 
 class Painting : public testing::Test {
 protected:
+    static inline SurfaceHost host;
     void SetUp() override {
         resetGameGlobals();
         loadTestSheet();
@@ -35,13 +36,16 @@ protected:
         edgePens = kPens;
         titleMenuState = {0, 0};
         fieldCopies.clear();
-        presentField = [](int32_t srcY, int32_t w, int32_t h, int32_t dstX, int32_t dstY) {
+        host = SurfaceHost{};
+        host.presentField = [](int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t dstX,
+                               int32_t dstY) {
             fieldCopies.push_back({srcY, w, h, dstX, dstY});
-            copyBufferToWindow(0, srcY, w, h, dstX, dstY);
+            copyBufferToWindow(srcX, srcY, w, h, dstX, dstY);
         };
+        windowDC.connect(host);
     }
     void TearDown() override {
-        presentField = nullptr;
+        host = SurfaceHost{};
         titleMenuState = {0, 0};
         gameRunning = 0;
     }
@@ -67,8 +71,8 @@ protected:
 // The window as letters: L light, H highlight, S shadow, D dark shadow, K black, . untouched.
 std::string picture() {
     std::string s;
-    for (int32_t y = 0; y < windowDC.height; ++y) {
-        for (int32_t x = 0; x < windowDC.width; ++x) {
+    for (int32_t y = 0; y < windowDC.height(); ++y) {
+        for (int32_t x = 0; x < windowDC.width(); ++x) {
             const uint32_t p = at(x, y);
             s += p == kPens.penLight        ? 'L'
                  : p == kPens.penHighlight  ? 'H'
@@ -230,11 +234,11 @@ TEST_F(Painting, GamePaintKeepsTheMenuState) {
 TEST_F(Painting, NothingHappensBeforeTheWindowSurfaceExists) {
     for (int32_t running : {0, 1}) {
         SCOPED_TRACE(running);
-        windowDC = {};
+        windowDC.release();
         gameRunning = running;
         titleMenuState = {3, 2};
         PaintWindow();
-        EXPECT_TRUE(windowDC.pixels.empty());
+        EXPECT_EQ(windowDC.pixels(), nullptr);
         EXPECT_TRUE(fieldCopies.empty());
         EXPECT_EQ(titleMenuState.hoverItem, 3);
         EXPECT_EQ(titleMenuState.menuState, 2);

@@ -12,6 +12,7 @@
 #include "game/texts.h"
 #include "gfx/back_buffer.h"
 #include "gfx/blitters.h"
+#include "gfx/client_surface.h"
 #include "gfx/graphics_sheet.h"
 #include "gfx/play_screen.h"
 #include "gfx/screen_layout.h"
@@ -38,7 +39,8 @@ protected:
         activeLevel = {};
         loadout = {};
         playScreenView = PlayScreenView{};
-        presentField = nullptr;
+        host = SurfaceHost{};
+        windowDC.connect(host);
 
         play.levelRunning = 1;
         activeLevel.backgroundTile = 1;
@@ -50,7 +52,8 @@ protected:
         ship.y = 100;
         loadout.range = 200;
     }
-    void TearDown() override { presentField = nullptr; }
+    void TearDown() override { host = SurfaceHost{}; }
+    static inline SurfaceHost host;
 
     static uint8_t at(int32_t x, int32_t y) { return *bufferPixel(x, y); }
     static bool isBackground(uint8_t p) { return p >= 224 && p <= 245 && p != testsheet::kVeil; }
@@ -426,12 +429,17 @@ TEST_F(PlayScreen, PresentsTheVisibleFieldAtTheMargin) {
     static int32_t calls;
     static int32_t args[5];
     calls = 0;
-    presentField = [](int32_t srcY, int32_t w, int32_t h, int32_t dstX, int32_t dstY) {
+    static int32_t srcX;
+    srcX = -1;
+    host.presentField = [](int32_t x, int32_t srcY, int32_t w, int32_t h, int32_t dstX,
+                           int32_t dstY) {
         ++calls;
+        srcX = x;
         args[0] = srcY, args[1] = w, args[2] = h, args[3] = dstX, args[4] = dstY;
     };
     DrawPlayScreen();
     EXPECT_EQ(calls, 1);
+    EXPECT_EQ(srcX, 0);
     EXPECT_EQ(args[0], 20);
     EXPECT_EQ(args[1], 320);
     EXPECT_EQ(args[2], 364);

@@ -124,8 +124,8 @@ TEST_F(QtWindow, ClientAreaHasTheGameSizeAndTheTopLevelWindowItsLimits) {
     const QWidget* client = window->centralWidget();
     EXPECT_EQ(client->width(), 542);
     EXPECT_EQ(client->height(), 388);
-    ASSERT_TRUE(windowDC.exists);
-    EXPECT_EQ(windowDC.width, 542);
+    ASSERT_TRUE(windowDC.exists());
+    EXPECT_EQ(windowDC.width(), 542);
     // The limits are the native window's own (what becomes the window manager's size hints):
     // client plus menu bar. The offscreen screen is wider than 640 pixels: a largest size and
     // no maximise button.
@@ -145,15 +145,15 @@ TEST_F(QtWindow, TheWindowShowsTheSurfacePixelForPixel) {
     windowHost.updateWindow();
     const QImage shown =
         window->centralWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_TRUE(windowDC.exists);
-    ASSERT_EQ(shown.size(), QSize(windowDC.width, windowDC.height));
+    ASSERT_TRUE(windowDC.exists());
+    ASSERT_EQ(shown.size(), QSize(windowDC.width(), windowDC.height()));
     int wrong = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
             if ((shown.pixel(x, y) & 0xFFFFFFu) != (surfacePixel(x, y) & 0xFFFFFFu)) ++wrong;
     EXPECT_EQ(wrong, 0);
     // And the surface is opaque, so nothing below shows through.
-    EXPECT_EQ(windowDC.pixels[0] & 0xFF000000u, 0xFF000000u);
+    EXPECT_EQ(windowDC.pixels()[0] & 0xFF000000u, 0xFF000000u);
 }
 
 TEST_F(QtWindow, MenuChoiceRunsItsCommandOnceTheMenuHasClosed) {

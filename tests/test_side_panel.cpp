@@ -327,7 +327,7 @@ TEST_P(ColourRowUpdates, RedrawOnlyTheDirtyRowsExactlyAsTheTable) {
         setCountTexts(i, "1", "23", i % 2 ? "4" : "", "56");
     }
     DrawColourTable();
-    const std::vector<uint32_t> table(windowDC.pixels.begin(), windowDC.pixels.end());
+    const std::vector<uint32_t> table(windowDC.pixels(), windowDC.pixels() + 388 * 542);
 
     clearWindow();
     const int32_t dirty = GetParam();
@@ -340,9 +340,9 @@ TEST_P(ColourRowUpdates, RedrawOnlyTheDirtyRowsExactlyAsTheTable) {
         for (int32_t x = 0; x < 542; ++x) {
             const size_t at = static_cast<size_t>(y) * 542 + x;
             if (drawn && x >= 358 && x < 530) {
-                ASSERT_EQ(windowDC.pixels[at], table[at]) << x << "," << y;
+                ASSERT_EQ(windowDC.pixels()[at], table[at]) << x << "," << y;
             } else {
-                ASSERT_EQ(windowDC.pixels[at], kMarker) << x << "," << y;
+                ASSERT_EQ(windowDC.pixels()[at], kMarker) << x << "," << y;
             }
         }
     }

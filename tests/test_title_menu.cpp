@@ -160,7 +160,7 @@ TEST_F(TitleMenuTest, PressOutsideTheItemsOrWithoutASurfaceDoesNotPress) {
     expectState(0, 0);
     EXPECT_FALSE(headlessWindow.captured);
 
-    windowDC.exists = false;
+    windowDC.release();
     onMouseDown(onItem(1));
     expectState(1, 0);
     EXPECT_FALSE(headlessWindow.captured);

@@ -321,11 +321,11 @@ TEST_F(TitleScreen, WideWindowContinuesTheTextureBeyondTheBuffer) {
 }
 
 TEST_F(TitleScreen, NothingIsDrawnWithoutAWindowSurface) {
-    windowDC = {};
+    windowDC.release();
     DrawTitleField();
     DrawTitleMenu();
     DrawVersionBox();
-    EXPECT_TRUE(windowDC.pixels.empty());
+    EXPECT_EQ(windowDC.pixels(), nullptr);
 }
 
 }  // namespace

@@ -155,13 +155,13 @@ void onCommand(int32_t id) {
             showInfoDialog();
             break;
         case kCmdHelpContents:
-            if (helpHost.contents) helpHost.contents();
+            helpHost.contents();
             break;
         case kCmdHelpOnHelp:
-            if (helpHost.helpOnHelp) helpHost.helpOnHelp();
+            helpHost.helpOnHelp();
             break;
         case kCmdHelpPowerUps:
-            if (helpHost.keyword) helpHost.keyword("Power-Ups");
+            helpHost.keyword("Power-Ups");
             break;
         default:
             // Ids without a command only pause, like every command.

@@ -7,8 +7,6 @@
 #include "dialogs/game_dialogs.h"
 #include "dialogs/high_score_dialogs.h"
 #include "game/game_shell.h"
-#include "gfx/client_surface.h"
-#include "gfx/play_screen.h"
 #include "gfx/side_panel.h"
 #include "platform/window_host.h"
 #include "res/menu_table.h"
@@ -47,10 +45,4 @@ void installShellHooks() {
     gameShell.showEnde = [] { showEndDialog(); };
     gameShell.offerHighScore = offerHighScore;
     gameShell.repaintWindow = repaintWindow;
-    surfaceChanged = [](int32_t x, int32_t y, int32_t w, int32_t h) {
-        if (windowHost.surfaceChanged != nullptr) windowHost.surfaceChanged(x, y, w, h);
-    };
-    presentField = [](int32_t srcY, int32_t w, int32_t h, int32_t dstX, int32_t dstY) {
-        copyBufferToWindow(0, srcY, w, h, dstX, dstY);
-    };
 }

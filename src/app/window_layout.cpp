@@ -29,8 +29,8 @@ void OnMoveOrSize(uint32_t message, WParam wParam, LParam lParam) {
     computeScreenLayout(lastClientWidth, lastClientHeight, screenX);
     screenLayout.maximized = maximized;
     rebuildBackBuffer();
-    if (windowDC.width != lastClientWidth || windowDC.height != lastClientHeight ||
-        !windowDC.exists)
+    if (windowDC.width() != lastClientWidth || windowDC.height() != lastClientHeight ||
+        !windowDC.exists())
         resizeClientSurface(lastClientWidth, lastClientHeight,
                             windowHost.systemColours().buttonFace);
     placeSurfaceField(screenLayout.margin, screenLayout.margin, kBufferWidth,

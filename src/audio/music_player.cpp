@@ -10,7 +10,6 @@ MusicPlayer musicPlayer;
 namespace {
 
 uint32_t send(uint32_t command, uint32_t flags, void* parms) {
-    if (mediaHost.sendCommand == nullptr) return MCIERR_FAILED;
     return mediaHost.sendCommand(musicPlayer.deviceId, command, flags, parms);
 }
 
@@ -20,7 +19,6 @@ uint32_t tmsfTrack(int32_t track) {
 
 // MCI_OPEN with the file named, the device chosen by its extension.
 uint32_t openMidi(const char* file) {
-    if (mediaHost.sendCommand == nullptr) return 0;
     MciOpenParms open{0, nullptr, file};
     if (mediaHost.sendCommand(0, MCI_OPEN, MCI_OPEN_ELEMENT, &open) != MCIERR_NONE) return 0;
     return open.deviceId;
@@ -33,9 +31,7 @@ void closeDevice() {
 
 void openCd() {
     MciOpenParms open{0, "cdaudio", nullptr};
-    if (mediaHost.sendCommand == nullptr ||
-        mediaHost.sendCommand(0, MCI_OPEN, MCI_OPEN_TYPE, &open) != MCIERR_NONE)
-        return;
+    if (mediaHost.sendCommand(0, MCI_OPEN, MCI_OPEN_TYPE, &open) != MCIERR_NONE) return;
     musicPlayer.deviceId = open.deviceId;
     MciSetParms set{MCI_FORMAT_TMSF};
     MciStatusParms status{MCI_STATUS_NUMBER_OF_TRACKS, 0};

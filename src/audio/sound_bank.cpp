@@ -83,7 +83,7 @@ bool isDone(const EffectSlot& slot) {
 
 void write(int32_t slotIndex) {
     EffectSlot& slot = soundBank.slots[slotIndex];
-    if (waveHost.write && waveHost.write(&slot.header) == WAVERR_NONE) slot.playing = 1;
+    if (waveHost.write(&slot.header) == WAVERR_NONE) slot.playing = 1;
 }
 
 }  // namespace
@@ -99,26 +99,25 @@ void loadEffects(const char* directory) {
 void openDevice() {
     if (settings.soundEffects == 0 || soundBank.deviceOpen) return;
     const EffectSlot& first = soundBank.slots[SfxShot];
-    if (!first.loaded || !waveHost.open) return;
+    if (!first.loaded) return;
     if (waveHost.open(first.format, first.formatSize) != WAVERR_NONE) return;
     soundBank.deviceOpen = true;
     for (EffectSlot& slot : soundBank.slots) {
-        if (waveHost.prepareHeader) waveHost.prepareHeader(&slot.header);
+        waveHost.prepareHeader(&slot.header);
         slot.playing = 0;
     }
 }
 
 void stopAll() {
     if (settings.soundEffects == 0 || !soundBank.deviceOpen) return;
-    if (waveHost.reset) waveHost.reset();
+    waveHost.reset();
 }
 
 void closeDevice() {
     if (!soundBank.deviceOpen) return;
     stopAll();
-    for (EffectSlot& slot : soundBank.slots)
-        if (waveHost.unprepareHeader) waveHost.unprepareHeader(&slot.header);
-    if (waveHost.close) waveHost.close();
+    for (EffectSlot& slot : soundBank.slots) waveHost.unprepareHeader(&slot.header);
+    waveHost.close();
     soundBank.deviceOpen = false;
 }
 

@@ -42,13 +42,13 @@ bool setPause(bool pause, bool showIndicator) {
         gameClock.pauseIndicator = showIndicator ? 1 : 0;
         showPauseState();
         if (gameClock.paused) return false;
-        if (timerHost.killEvent) timerHost.killEvent(gameClock.timerId);
+        timerHost.killEvent(gameClock.timerId);
         gameClock.timerId = 0;
         gameClock.paused = 1;
         showPauseState();
         closeDevice();
         if (musicDeviceOpen()) pauseMusic();
-        if (windowHost.invalidate) windowHost.invalidate(false);
+        windowHost.invalidate(false);
         return true;
     }
 
@@ -57,11 +57,9 @@ bool setPause(bool pause, bool showIndicator) {
     // The timer first: a game that cannot run must stay silent, not play its music over a
     // frozen field. Its ticks only post frames, which this thread handles after the return.
     gameClock.timerPeriod = kTimerResolutionMs;
-    gameClock.timerId =
-        timerHost.setEvent ? timerHost.setEvent(settings.gameSpeedMS, onTimerTick) : 0;
+    gameClock.timerId = timerHost.setEvent(settings.gameSpeedMS, onTimerTick);
     if (gameClock.timerId == 0) {
-        if (windowHost.messageBox)
-            windowHost.messageBox("Kann keinen Timer einrichten!", "Fehler", MB_OK | MB_ICONERROR);
+        windowHost.messageBox("Kann keinen Timer einrichten!", "Fehler", MB_OK | MB_ICONERROR);
         return false;
     }
     openDevice();
@@ -94,7 +92,7 @@ uint32_t onTimerTick() {
     }
     // Posted outside the lock: the window's thread, woken by the post, may run the whole frame
     // before this thread runs again, and the frame's end takes the lock.
-    if (post && windowHost.postMessage) windowHost.postMessage(WM_USER, 1, 0);
+    if (post) windowHost.postMessage(WM_USER, 1, 0);
     return quiet;
 }
 
@@ -122,7 +120,7 @@ void onFrame() {
 
 void stopClock() {
     if (gameClock.timerId == 0) return;
-    if (timerHost.killEvent) timerHost.killEvent(gameClock.timerId);
+    timerHost.killEvent(gameClock.timerId);
     gameClock.timerId = 0;
 }
 

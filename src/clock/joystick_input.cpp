@@ -16,26 +16,23 @@ constexpr int32_t kMenuJoystick = 212;
 
 // Only an explicit "unplugged" counts as absent; any other answer may still be a stick.
 bool present(uint32_t id) {
-    return joystickHost.getPos && joystickHost.getPos(id, &joyPos) != JOYERR_UNPLUGGED;
+    return joystickHost.getPos(id, &joyPos) != JOYERR_UNPLUGGED;
 }
 
 void joystickMissing() {
     settings.joystick = 0;
-    if (windowHost.checkMenuItem) {
-        windowHost.checkMenuItem(kMenuKeyboard, true);
-        windowHost.checkMenuItem(kMenuJoystick, false);
-    }
-    if (windowHost.messageBox)
-        windowHost.messageBox(
-            "Sie haben keinen Joystick-Treiber installiert oder keinen Joystick angeschlossen!\n"
-            "Steuern Sie das Raumschiff mit der Tastatur!",
-            "Tovrin", MB_OK | MB_ICONINFORMATION);
+    windowHost.checkMenuItem(kMenuKeyboard, true);
+    windowHost.checkMenuItem(kMenuJoystick, false);
+    windowHost.messageBox(
+        "Sie haben keinen Joystick-Treiber installiert oder keinen Joystick angeschlossen!\n"
+        "Steuern Sie das Raumschiff mit der Tastatur!",
+        "Tovrin", MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace
 
 void detectJoystick() {
-    const uint32_t n = joystickHost.numDevs ? joystickHost.numDevs() : 0;
+    const uint32_t n = joystickHost.numDevs();
     if (n == 0) {
         joystickMissing();
         return;
@@ -50,8 +47,7 @@ void detectJoystick() {
     }
 
     JoyCaps caps{};
-    if (joystickHost.getDevCaps)
-        joystickHost.getDevCaps(static_cast<uint32_t>(joystickState.joystickId), &caps);
+    joystickHost.getDevCaps(static_cast<uint32_t>(joystickState.joystickId), &caps);
     joystickState.axisXMin = caps.xMin;
     joystickState.axisXMax = caps.xMax;
     joystickState.axisYMin = caps.yMin;
@@ -65,7 +61,7 @@ void pollJoystick() {
     j.joyLeft = j.joyRight = j.joyUp = j.joyDown = 0;
     if (settings.joystick == 0 || play.introRunning) return;
 
-    if (joystickHost.getPos) joystickHost.getPos(static_cast<uint32_t>(j.joystickId), &joyPos);
+    joystickHost.getPos(static_cast<uint32_t>(j.joystickId), &joyPos);
 
     const uint32_t rx = (j.axisXMax - j.axisXMin) / 3;
     const uint32_t ry = (j.axisYMax - j.axisYMin) / 3;

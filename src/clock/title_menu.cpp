@@ -34,7 +34,7 @@ bool overItem(int32_t item, LParam lParam) {
 }
 
 void redrawMenu() {
-    if (windowDC.exists) DrawTitleMenu();
+    if (windowDC.exists()) DrawTitleMenu();
 }
 
 }  // namespace
@@ -62,10 +62,10 @@ void onMouseMove(LParam lParam) {
 void onMouseDown(LParam lParam) {
     TitleMenuState& t = titleMenuState;
     t.hoverItem = titleMenuItemAt(pointerX(lParam), pointerY(lParam));
-    if (t.hoverItem != 0 && windowDC.exists) {
+    if (t.hoverItem != 0 && windowDC.exists()) {
         t.menuState = 2;
         DrawTitleMenu();
-        if (windowHost.setCapture) windowHost.setCapture();
+        windowHost.setCapture();
     } else {
         t.menuState = 0;
     }
@@ -74,12 +74,10 @@ void onMouseDown(LParam lParam) {
 void onMouseUp(LParam lParam) {
     TitleMenuState& t = titleMenuState;
     if (t.menuState == 0 || t.menuState == 1) return;
-    if (windowHost.releaseCapture) windowHost.releaseCapture();
+    windowHost.releaseCapture();
     t.menuState = 1;
     if (overItem(t.hoverItem, lParam)) {
-        if (windowHost.postMessage)
-            windowHost.postMessage(WM_COMMAND, static_cast<WParam>(kItems[t.hoverItem - 1].command),
-                                   0);
+        windowHost.postMessage(WM_COMMAND, static_cast<WParam>(kItems[t.hoverItem - 1].command), 0);
     } else {
         t.hoverItem = 0;
         t.menuState = 0;

@@ -95,12 +95,12 @@ void cheatsProc(DialogHost& host, DialogEvent event, int32_t id) {
         applyLoadout(host);
         if (id == ids::kJump) jumpToLevel(host);
         setPause(true, true);
-        if (windowHost.invalidate != nullptr) windowHost.invalidate(true);
+        windowHost.invalidate(true);
         host.endDialog(0);
     } else if (id == kIdCancel) {
         host.endDialog(0);
     } else if (id == kIdHelp) {
-        if (helpHost.keyword != nullptr) helpHost.keyword("Schummeltricks");
+        helpHost.keyword("Schummeltricks");
     }
 }
 

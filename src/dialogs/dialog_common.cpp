@@ -41,7 +41,7 @@ int32_t readClampedNumber(const char* text, int32_t lo, int32_t hi) {
 
 int32_t runDialog(const char* name, DialogProc proc) {
     const DialogTemplate* t = findDialogTemplate(name);
-    if (t == nullptr || windowHost.runDialog == nullptr) return -1;
+    if (t == nullptr) return -1;
     return windowHost.runDialog(*t, proc);
 }
 

@@ -50,7 +50,6 @@ void showNumber(DialogHost& host, int32_t id, int32_t value) {
 }
 
 void browse(DialogHost& host) {
-    if (fileDialogHost.chooseFile == nullptr) return;
     const FileDialogRequest request{"Durchsuchen", "MIDI-Dateien (*.mid *.rmi)", "mid",
                                     settings.midiFile, false};
     char chosen[kMidiFileSize];
@@ -98,7 +97,7 @@ void musicProc(DialogHost& host, DialogEvent event, int32_t id) {
         settings.startTrack = saved.startTrack;
         settings.endTrack = saved.endTrack;
         host.endDialog(0);
-    } else if (id == kIdHelp && helpHost.keyword) {
+    } else if (id == kIdHelp) {
         helpHost.keyword("Musik");  // the dialog stays open
     }
 }

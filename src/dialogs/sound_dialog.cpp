@@ -42,7 +42,7 @@ void soundProc(DialogHost& host, DialogEvent event, int32_t id) {
         host.endDialog(1);
     } else if (id == kIdCancel) {
         host.endDialog(0);
-    } else if (id == kIdHelp && helpHost.keyword) {
+    } else if (id == kIdHelp) {
         helpHost.keyword("Soundeffekte");  // the dialog stays open
     }
 }

@@ -103,7 +103,7 @@ void speedProc(DialogHost& host, DialogEvent event, int32_t id) {
                 settings.shadows = saved.shadows;
                 settings.backText = saved.backText;
                 host.endDialog(0);
-            } else if (id == kIdHelp && helpHost.keyword) {
+            } else if (id == kIdHelp) {
                 helpHost.keyword("Geschwindigkeit");  // the dialog stays open
             }
             break;

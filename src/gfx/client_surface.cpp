@@ -3,138 +3,155 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "gfx/back_buffer.h"
 #include "gfx/graphics_sheet.h"
 #include "gfx/palette_lookup.h"
 
 ClientSurface windowDC;
-bool surfaceFieldApart = false;
-uint32_t surfaceOpaqueBits = 0;
-void (*surfaceChanged)(int32_t x, int32_t y, int32_t w, int32_t h) = nullptr;
-void (*surfaceWillChange)() = nullptr;
-SurfaceMemory surfaceMemory;
 
-namespace {
-void beforeWrite() {
-    if (surfaceWillChange != nullptr) surfaceWillChange();
+ClientSurface::~ClientSurface() {
+    dropField();
+    giveBack(pixels_);
 }
 
-// What the field's block shows, as palette indices in the block's own rows, and the colours they
-// were converted with. Any other write into the block makes it unknown.
-std::vector<uint8_t> fieldShown;
-uint32_t fieldColours[256];
-bool fieldShownKnown = false;
+void ClientSurface::take(Block& b, std::size_t n) {
+    void* shared = n > 0 ? host_->allocate(n * sizeof(uint32_t)) : nullptr;
+    b.data = shared != nullptr ? static_cast<uint32_t*>(shared)
+                               : (n > 0 ? std::allocator<uint32_t>().allocate(n) : nullptr);
+    b.size = n;
+}
+
+void ClientSurface::giveBack(Block& b) {
+    if (b.data != nullptr && !host_->release(b.data))
+        std::allocator<uint32_t>().deallocate(b.data, b.size);
+    b = Block{};
+}
 
 // The block's row that holds the field's line y (0: its first).
-std::size_t fieldRow(int32_t y) {
-    const SurfaceRect& f = windowDC.field;
-    return static_cast<std::size_t>((y + windowDC.fieldTop) % f.h);
+std::size_t ClientSurface::fieldRow(int32_t y) const {
+    return static_cast<std::size_t>((y + fieldTop_) % field_.h);
 }
 
-SurfaceRun locate(int32_t x, int32_t y, int32_t n) {
-    const SurfaceRect& f = windowDC.field;
+SurfaceRun ClientSurface::locate(int32_t x, int32_t y, int32_t n) const {
+    const SurfaceRect& f = field_;
     if (f.w > 0 && y >= f.y && y < f.y + f.h) {
         if (x >= f.x && x < f.x + f.w)
-            return {&windowDC.fieldPixels[fieldRow(y - f.y) * f.w + (x - f.x)],
+            return {&fieldPixels_.data[fieldRow(y - f.y) * f.w + (x - f.x)],
                     std::min(n, f.x + f.w - x)};
         if (x < f.x) n = std::min(n, f.x - x);
     }
-    return {&windowDC.pixels[static_cast<std::size_t>(y) * windowDC.width + x], n};
+    return {&pixels_.data[static_cast<std::size_t>(y) * width_ + x], n};
 }
 
 // Lets go of the field's block, whatever it holds.
-void dropField() {
-    windowDC.field = SurfaceRect{};
-    windowDC.fieldTop = 0;
-    fieldShownKnown = false;
-    std::vector<uint32_t, SurfaceAllocator<uint32_t>>().swap(windowDC.fieldPixels);
+void ClientSurface::dropField() {
+    field_ = SurfaceRect{};
+    fieldTop_ = 0;
+    fieldShownKnown_ = false;
+    giveBack(fieldPixels_);
 }
 
 // Moves the field's pixels back into the surface's own lines and lets go of its block.
-void joinField() {
-    const SurfaceRect f = windowDC.field;
+void ClientSurface::joinField() {
+    const SurfaceRect f = field_;
     if (f.w > 0)
         for (int32_t row = 0; row < f.h; ++row)
-            std::copy_n(
-                &windowDC.fieldPixels[fieldRow(row) * f.w], f.w,
-                &windowDC.pixels[static_cast<std::size_t>(f.y + row) * windowDC.width + f.x]);
+            std::copy_n(&fieldPixels_.data[fieldRow(row) * f.w], f.w,
+                        &pixels_.data[static_cast<std::size_t>(f.y + row) * width_ + f.x]);
     dropField();
 }
 
-SurfaceRect cutToSurface(SurfaceRect r) {
-    const int32_t x1 = std::min(r.x + std::max(r.w, 0), windowDC.width);
-    const int32_t y1 = std::min(r.y + std::max(r.h, 0), windowDC.height);
+SurfaceRect ClientSurface::cut(SurfaceRect r) const {
+    const int32_t x1 = std::min(r.x + std::max(r.w, 0), width_);
+    const int32_t y1 = std::min(r.y + std::max(r.h, 0), height_);
     r.x = std::max(r.x, 0);
     r.y = std::max(r.y, 0);
     r.w = std::max(x1 - r.x, 0);
     r.h = std::max(y1 - r.y, 0);
     return r;
 }
-}  // namespace
 
 uint32_t paletteColour(uint8_t index) {
     const PaletteEntry& e = gamePalette.entries[index];
     return (uint32_t{e.red} << 16) | (uint32_t{e.green} << 8) | e.blue;
 }
 
-uint32_t surfaceColour(uint8_t index) {
-    return paletteColour(index) | surfaceOpaqueBits;
+uint32_t ClientSurface::colour(uint8_t index) const {
+    return paletteColour(index) | host_->opaqueBits;
 }
 
-void resizeClientSurface(int32_t width, int32_t height, uint32_t fill) {
-    beforeWrite();
+void ClientSurface::resize(int32_t width, int32_t height, uint32_t fill) {
+    host_->willChange();
     // The field's block goes first: the layout places it again in the new size.
     dropField();
-    windowDC.width = std::max(width, 0);
-    windowDC.height = std::max(height, 0);
-    windowDC.pixels.assign(static_cast<std::size_t>(windowDC.width) * windowDC.height,
-                           fill | surfaceOpaqueBits);
-    windowDC.exists = true;
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    const std::size_t n = static_cast<std::size_t>(width_) * height_;
+    if (n > capacity_) {
+        // The new memory before the old goes, as a growing vector does it.
+        Block grown;
+        take(grown, n);
+        giveBack(pixels_);
+        pixels_ = grown;
+        capacity_ = n;
+    }
+    pixels_.size = capacity_;
+    std::fill_n(pixels_.data, n, fill | host_->opaqueBits);
+    exists_ = true;
 }
 
-void fillClientSurface(uint32_t colour) {
-    beforeWrite();
-    std::fill(windowDC.pixels.begin(), windowDC.pixels.end(), colour | surfaceOpaqueBits);
-    std::fill(windowDC.fieldPixels.begin(), windowDC.fieldPixels.end(), colour | surfaceOpaqueBits);
-    fieldShownKnown = false;
-    if (surfaceChanged != nullptr && windowDC.exists)
-        surfaceChanged(0, 0, windowDC.width, windowDC.height);
+void ClientSurface::release() {
+    host_->willChange();
+    dropField();
+    giveBack(pixels_);
+    capacity_ = 0;
+    width_ = height_ = 0;
+    exists_ = false;
 }
 
-void placeSurfaceField(int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (!windowDC.exists) return;
-    const SurfaceRect want = surfaceFieldApart ? cutToSurface({x, y, w, h}) : SurfaceRect{};
-    const SurfaceRect& f = windowDC.field;
+void ClientSurface::fill(uint32_t colour) {
+    host_->willChange();
+    const uint32_t c = colour | host_->opaqueBits;
+    std::fill_n(pixels_.data, static_cast<std::size_t>(width_) * height_, c);
+    std::fill_n(fieldPixels_.data, fieldPixels_.size, c);
+    fieldShownKnown_ = false;
+    if (exists_) host_->changed(0, 0, width_, height_);
+}
+
+void ClientSurface::place(int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (!exists_) return;
+    const SurfaceRect want = host_->fieldApart ? cut({x, y, w, h}) : SurfaceRect{};
+    const SurfaceRect& f = field_;
     if (want.x == f.x && want.y == f.y && want.w == f.w && want.h == f.h) return;
-    beforeWrite();
+    host_->willChange();
     joinField();
     if (want.w == 0 || want.h == 0) return;
-    windowDC.fieldPixels.resize(static_cast<std::size_t>(want.w) * want.h);
+    take(fieldPixels_, static_cast<std::size_t>(want.w) * want.h);
     for (int32_t row = 0; row < want.h; ++row)
-        std::copy_n(
-            &windowDC.pixels[static_cast<std::size_t>(want.y + row) * windowDC.width + want.x],
-            want.w, &windowDC.fieldPixels[static_cast<std::size_t>(row) * want.w]);
-    windowDC.field = want;
-    fieldShown.assign(windowDC.fieldPixels.size(), 0);
+        std::copy_n(&pixels_.data[static_cast<std::size_t>(want.y + row) * width_ + want.x], want.w,
+                    &fieldPixels_.data[static_cast<std::size_t>(row) * want.w]);
+    field_ = want;
+    fieldShown_.assign(fieldPixels_.size, 0);
 }
 
-SurfaceRun surfaceRun(int32_t x, int32_t y, int32_t n) {
-    const SurfaceRun run = locate(x, y, n);
-    if (!windowDC.fieldPixels.empty() && run.at >= windowDC.fieldPixels.data() &&
-        run.at < windowDC.fieldPixels.data() + windowDC.fieldPixels.size())
-        fieldShownKnown = false;
-    return run;
+SurfaceRun ClientSurface::run(int32_t x, int32_t y, int32_t n) {
+    const SurfaceRun r = locate(x, y, n);
+    if (fieldPixels_.size > 0 && r.at >= fieldPixels_.data &&
+        r.at < fieldPixels_.data + fieldPixels_.size)
+        fieldShownKnown_ = false;
+    return r;
 }
 
-uint32_t surfacePixel(int32_t x, int32_t y) {
+uint32_t ClientSurface::pixel(int32_t x, int32_t y) const {
     return *locate(x, y, 1).at;
 }
 
-int32_t surfacePieces(SurfaceRect r, SurfacePiece (&out)[kMostSurfacePieces]) {
-    r = cutToSurface(r);
+int32_t ClientSurface::pieces(SurfaceRect r, SurfacePiece (&out)[kMostSurfacePieces]) const {
+    r = cut(r);
     if (r.w == 0 || r.h == 0) return 0;
-    const SurfaceRect& f = windowDC.field;
+    const SurfaceRect& f = field_;
     const int32_t x0 = std::max(r.x, f.x), x1 = std::min(r.x + r.w, f.x + f.w);
     const int32_t y0 = std::max(r.y, f.y), y1 = std::min(r.y + r.h, f.y + f.h);
     if (f.w == 0 || x0 >= x1 || y0 >= y1) {
@@ -174,17 +191,19 @@ bool samePiece(const uint8_t* a, const uint8_t* b, int32_t n) {
     return differ == 0;
 }
 
+}  // namespace
+
 // How many lines the picture moved down since the block was last written: one while the
 // background scrolls, none when the same step is shown again (a repaint). Guessed from a few
 // lines; a wrong guess costs time, never a pixel.
-int32_t fieldMoved(int32_t sx, int32_t sy) {
-    const SurfaceRect& f = windowDC.field;
+int32_t ClientSurface::fieldMoved(int32_t sx, int32_t sy) const {
+    const SurfaceRect& f = field_;
     if (f.h < 4) return 0;
     int32_t same[2] = {0, 0};
     for (const int32_t y : {f.h / 4, f.h / 2, 3 * f.h / 4}) {
         const uint8_t* now = bufferPixel(sx, sy + y);
         for (int32_t moved = 0; moved < 2; ++moved) {
-            const uint8_t* before = &fieldShown[fieldRow(y - moved) * f.w];
+            const uint8_t* before = &fieldShown_[fieldRow(y - moved) * f.w];
             for (int32_t x = 0; x < f.w; ++x) same[moved] += now[x] == before[x];
         }
     }
@@ -194,25 +213,25 @@ int32_t fieldMoved(int32_t sx, int32_t sy) {
 // The whole field from buffer (sx, sy) into its block: where the block is known, only the pieces
 // of each line that differ from what the block shows there, once its rows have turned with the
 // picture; otherwise every pixel.
-void copyIntoField(int32_t sx, int32_t sy, const uint32_t* colours) {
-    const SurfaceRect& f = windowDC.field;
+void ClientSurface::copyIntoField(int32_t sx, int32_t sy, const uint32_t* colours) {
+    const SurfaceRect& f = field_;
     const std::size_t w = static_cast<std::size_t>(f.w);
-    if (!fieldShownKnown || fieldShown.size() != w * f.h ||
-        !std::equal(colours, colours + 256, fieldColours)) {
+    if (!fieldShownKnown_ || fieldShown_.size() != w * f.h ||
+        !std::equal(colours, colours + 256, fieldColours_)) {
         for (int32_t y = 0; y < f.h; ++y) {
             const uint8_t* src = bufferPixel(sx, sy + y);
-            convertIndexedRow(src, &windowDC.fieldPixels[fieldRow(y) * w], f.w, colours);
-            std::memcpy(&fieldShown[fieldRow(y) * w], src, w);
+            convertIndexedRow(src, &fieldPixels_.data[fieldRow(y) * w], f.w, colours);
+            std::memcpy(&fieldShown_[fieldRow(y) * w], src, w);
         }
-        std::copy_n(colours, 256, fieldColours);
-        fieldShownKnown = true;
+        std::copy_n(colours, 256, fieldColours_);
+        fieldShownKnown_ = true;
         return;
     }
-    windowDC.fieldTop = (windowDC.fieldTop + f.h - fieldMoved(sx, sy)) % f.h;
+    fieldTop_ = (fieldTop_ + f.h - fieldMoved(sx, sy)) % f.h;
     for (int32_t y = 0; y < f.h; ++y) {
         const uint8_t* src = bufferPixel(sx, sy + y);
-        uint8_t* shown = &fieldShown[fieldRow(y) * w];
-        uint32_t* dst = &windowDC.fieldPixels[fieldRow(y) * w];
+        uint8_t* shown = &fieldShown_[fieldRow(y) * w];
+        uint32_t* dst = &fieldPixels_.data[fieldRow(y) * w];
         // Runs of differing chunks, each converted in one piece (a line's last pixels short of a
         // chunk are compared as one piece of their own).
         for (int32_t x = 0; x < f.w;) {
@@ -230,12 +249,10 @@ void copyIntoField(int32_t sx, int32_t sy, const uint32_t* colours) {
     }
 }
 
-}  // namespace
-
-void copyBufferToWindow(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t dstX,
-                        int32_t dstY) {
-    if (!windowDC.exists) return;
-    beforeWrite();
+void ClientSurface::copyFromBuffer(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t dstX,
+                                   int32_t dstY) {
+    if (!exists_) return;
+    host_->willChange();
     // Clip against the buffer, then against the surface, moving both ends together.
     const int32_t bufferHeight = backBuffer.height;
     int32_t sx = srcX, sy = srcY, dx = dstX, dy = dstY, cw = w, ch = h;
@@ -246,34 +263,34 @@ void copyBufferToWindow(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_
         len -= cut;
         len = std::min({len, limitA - a, limitB - b});
     };
-    clip(sx, dx, cw, kBufferWidth, windowDC.width);
-    clip(sy, dy, ch, bufferHeight, windowDC.height);
+    clip(sx, dx, cw, kBufferWidth, width_);
+    clip(sy, dy, ch, bufferHeight, height_);
     if (cw <= 0 || ch <= 0) return;
 
     uint32_t colours[256];
-    for (int32_t i = 0; i < 256; ++i) colours[i] = surfaceColour(static_cast<uint8_t>(i));
-    const SurfaceRect& f = windowDC.field;
+    for (int32_t i = 0; i < 256; ++i) colours[i] = colour(static_cast<uint8_t>(i));
+    const SurfaceRect& f = field_;
     if (f.w > 0 && dx == f.x && dy == f.y && cw == f.w && ch == f.h) {
         copyIntoField(sx, sy, colours);
     } else {
         for (int32_t row = 0; row < ch; ++row) {
             const uint8_t* src = bufferPixel(sx, sy + row);
             for (int32_t done = 0; done < cw;) {
-                const SurfaceRun run = surfaceRun(dx + done, dy + row, cw - done);
-                convertIndexedRow(src + done, run.at, run.n, colours);
-                done += run.n;
+                const SurfaceRun r = run(dx + done, dy + row, cw - done);
+                convertIndexedRow(src + done, r.at, r.n, colours);
+                done += r.n;
             }
         }
     }
-    if (surfaceChanged != nullptr) surfaceChanged(dx, dy, cw, ch);
+    host_->changed(dx, dy, cw, ch);
 }
 
-void drawSurfaceLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
-    if (!windowDC.exists) return;
-    beforeWrite();
+void ClientSurface::drawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
+    if (!exists_) return;
+    host_->willChange();
     auto put = [&](int32_t x, int32_t y) {
-        if (x >= 0 && y >= 0 && x < windowDC.width && y < windowDC.height)
-            *surfaceRun(x, y, 1).at = colour | surfaceOpaqueBits;
+        if (x >= 0 && y >= 0 && x < width_ && y < height_)
+            *run(x, y, 1).at = colour | host_->opaqueBits;
     };
     if (y0 == y1) {
         const int32_t step = x1 >= x0 ? 1 : -1;
@@ -282,8 +299,6 @@ void drawSurfaceLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t co
         const int32_t step = y1 >= y0 ? 1 : -1;
         for (int32_t y = y0; y != y1; y += step) put(x0, y);
     }
-    if (surfaceChanged != nullptr) {
-        const int32_t x = std::min(x0, x1), y = std::min(y0, y1);
-        surfaceChanged(x, y, std::abs(x1 - x0) + 1, std::abs(y1 - y0) + 1);
-    }
+    const int32_t x = std::min(x0, x1), y = std::min(y0, y1);
+    host_->changed(x, y, std::abs(x1 - x0) + 1, std::abs(y1 - y0) + 1);
 }

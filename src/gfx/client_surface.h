@@ -1,123 +1,157 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-// Where the surface's pixels live: the heap, unless the window hands out memory it shares with
-// the display server, which then reads the pixels where they are drawn.
-struct SurfaceMemory {
-    void* (*allocate)(std::size_t bytes) = nullptr;  // null: the heap
-    bool (*release)(void* p) = nullptr;              // false: not its memory
-};
-extern SurfaceMemory surfaceMemory;
-
-template <class T>
-struct SurfaceAllocator {
-    using value_type = T;
-    SurfaceAllocator() = default;
-    template <class U>
-    SurfaceAllocator(const SurfaceAllocator<U>&) {}
-    T* allocate(std::size_t n) {
-        if (surfaceMemory.allocate != nullptr)
-            if (void* p = surfaceMemory.allocate(n * sizeof(T))) return static_cast<T*>(p);
-        return std::allocator<T>().allocate(n);
-    }
-    void deallocate(T* p, std::size_t n) {
-        if (surfaceMemory.release != nullptr && surfaceMemory.release(p)) return;
-        std::allocator<T>().deallocate(p, n);
-    }
-    template <class U>
-    bool operator==(const SurfaceAllocator<U>&) const {
-        return true;
-    }
-};
+#include "gfx/surface_host.h"
 
 struct SurfaceRect {
     int32_t x = 0, y = 0, w = 0, h = 0;
 };
 
-// The window's client area as the program draws it: 0x00RRGGBB pixels, client size, top line
-// first. Pieces of the 8-bit back buffer are copied into it through the GamePalette; the edges
-// are drawn into it as lines. It does not exist before the first move or resize of the window.
-//
-// The play field's rectangle may keep its pixels in a block of their own, in rows of exactly its
-// width (where the display server reads the surface: a frame then writes, and the server reads,
-// one run of memory). Inside that rectangle `pixels` is unused; surfaceRun finds any pixel.
-struct ClientSurface {
-    std::vector<uint32_t, SurfaceAllocator<uint32_t>> pixels;
-    int32_t width = 0;
-    int32_t height = 0;
-    bool exists = false;
-    std::vector<uint32_t, SurfaceAllocator<uint32_t>> fieldPixels;  // field.w x field.h
-    SurfaceRect field;                                              // w == 0: no block of its own
-    // The block's row that holds the field's first line. The rows turn with the picture: when the
-    // background has moved down a line, each line is where the one above it was, and only the
-    // pixels that differ from that are converted again.
-    int32_t fieldTop = 0;
-};
-
-extern ClientSurface windowDC;
-
-// Whether placeSurfaceField gives the field its block: set by a window whose server reads the
-// surface's memory, false elsewhere.
-extern bool surfaceFieldApart;
-
-// Where the layout puts the field (client coordinates). With surfaceFieldApart the rectangle's
-// pixels move into a block of their own, otherwise (or when it is cleared) back into `pixels`; the
-// picture stays the same. Cut to the surface.
-void placeSurfaceField(int32_t x, int32_t y, int32_t w, int32_t h);
-
-// The surface's memory from pixel (x, y) to the right: its address and how many of the next n
-// pixels of the line it holds (1 to n). For a pixel inside the surface and n >= 1.
+// The surface's memory from a pixel to the right: its address and how many of the next pixels
+// of the line it holds.
 struct SurfaceRun {
     uint32_t* at;
     int32_t n;
 };
-SurfaceRun surfaceRun(int32_t x, int32_t y, int32_t n);
 
-// The pixel at (x, y), wherever it is kept; for a pixel inside the surface.
-uint32_t surfacePixel(int32_t x, int32_t y);
-
-// A rectangle of the surface in the pieces that show it: one or two in the field's block (if it
-// meets the field; two where its lines wrap round the block's end) and up to four around it in
-// `pixels`. Each piece gives its place in the client and in its block. Returns the number of
-// pieces; the rectangle is first cut to the surface.
+// A piece of a rectangle of the surface: its place in the client and its top-left in the block
+// that holds it (the field's block, or the surface's own lines).
 struct SurfacePiece {
     SurfaceRect client;
     bool inField;
-    int32_t blockX, blockY;  // the piece's top-left in its block
+    int32_t blockX, blockY;
 };
 constexpr int32_t kMostSurfacePieces = 6;
-int32_t surfacePieces(SurfaceRect r, SurfacePiece (&out)[kMostSurfacePieces]);
 
-// Bits every pixel of the surface carries besides its colour: the window's opaque alpha
-// (0xFF000000), so that the window can show the surface as it is. 0 where nobody shows it.
-extern uint32_t surfaceOpaqueBits;
+// The window's client area as the program draws it: 0x00RRGGBB pixels (with the host's opaque
+// bits), client size, top line first. Pieces of the 8-bit back buffer are copied into it through
+// the GamePalette; the edges are drawn into it as lines. It does not exist before the first move
+// or resize of the window.
+//
+// The play field's rectangle may keep its pixels in a block of their own, in rows of exactly its
+// width (SurfaceHost::fieldApart). Inside that rectangle the surface's own lines are unused, and
+// the block's rows turn with the scrolling background: fieldTop() is the row that holds the
+// field's first line. The surface remembers what the block shows as palette indices, so that a
+// copy of the whole field converts only what differs; every write goes through the functions
+// below, which keep that knowledge true (a write of any other kind into the block makes the next
+// copy convert everything).
+class ClientSurface {
+public:
+    ClientSurface() = default;
+    ClientSurface(const ClientSurface&) = delete;
+    ClientSurface& operator=(const ClientSurface&) = delete;
+    ~ClientSurface();
 
-// Called before the surface is written: a display server still reading it is waited for.
-extern void (*surfaceWillChange)();
+    // The window's table from now on (the defaults until then). Before the surface is made.
+    void connect(const SurfaceHost& host) { host_ = &host; }
+    const SurfaceHost& host() const { return *host_; }
 
-// Told about every rectangle written, so the window can show it. Empty in the simulator.
-extern void (*surfaceChanged)(int32_t x, int32_t y, int32_t w, int32_t h);
-
-// (Re)creates the surface for a client size, filled with one colour.
-void resizeClientSurface(int32_t width, int32_t height, uint32_t fill);
-
-void fillClientSurface(uint32_t colour);
-
-// The copy from the back buffer (top-line coordinates) to the window: a w x h rectangle from
-// buffer (srcX, srcY) to client (dstX, dstY), each index through the GamePalette. Whatever lies
-// outside the buffer or the surface is left out.
-void copyBufferToWindow(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t dstX,
+    // (Re)creates the surface for a client size, filled with one colour; the field's block goes,
+    // until place() gives it again.
+    void resize(int32_t width, int32_t height, uint32_t fill);
+    // No surface any more: as before the first resize.
+    void release();
+    void fill(uint32_t colour);
+    // Where the layout puts the field (client coordinates). With the host's fieldApart the
+    // rectangle's pixels move into a block of their own, otherwise (or when it is cleared) back
+    // into the surface's lines; the picture stays the same. Cut to the surface.
+    void place(int32_t x, int32_t y, int32_t w, int32_t h);
+    // Memory to write from pixel (x, y) on: 1 to n pixels of the line. For a pixel inside the
+    // surface and n >= 1.
+    SurfaceRun run(int32_t x, int32_t y, int32_t n);
+    // The copy from the back buffer (top-line coordinates): a w x h rectangle from buffer
+    // (srcX, srcY) to client (dstX, dstY), each index through the GamePalette. Whatever lies
+    // outside the buffer or the surface is left out.
+    void copyFromBuffer(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t dstX,
                         int32_t dstY);
+    // One pixel-wide horizontal or vertical line from (x0, y0) to (x1, y1), leaving out the end.
+    void drawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour);
 
-// One pixel-wide line from (x0, y0) to (x1, y1), leaving out the end point; horizontal or
-// vertical only (all the edges need).
-void drawSurfaceLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour);
+    // The pixel at (x, y), wherever it is kept; for a pixel inside the surface.
+    uint32_t pixel(int32_t x, int32_t y) const;
+    // A rectangle in the pieces that show it: one or two in the field's block (if it meets the
+    // field; two where its lines wrap round the block's end) and up to four around it in the
+    // surface's lines. Returns their number; the rectangle is first cut to the surface.
+    int32_t pieces(SurfaceRect r, SurfacePiece (&out)[kMostSurfacePieces]) const;
+    // The palette entry as the surface holds it.
+    uint32_t colour(uint8_t index) const;
+
+    bool exists() const { return exists_; }
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+    // The surface's lines (width x height) and the field's block (field().w x field().h, or
+    // nothing when field().w == 0), for the window to show.
+    const uint32_t* pixels() const { return pixels_.data; }
+    const uint32_t* fieldPixels() const { return fieldPixels_.data; }
+    SurfaceRect field() const { return field_; }
+    int32_t fieldTop() const { return fieldTop_; }
+
+private:
+    // Memory from the host, or the heap where it has none.
+    struct Block {
+        uint32_t* data = nullptr;
+        std::size_t size = 0;
+    };
+    void take(Block& b, std::size_t n);
+    void giveBack(Block& b);
+    std::size_t fieldRow(int32_t y) const;
+    SurfaceRun locate(int32_t x, int32_t y, int32_t n) const;
+    void dropField();
+    void joinField();
+    SurfaceRect cut(SurfaceRect r) const;
+    int32_t fieldMoved(int32_t sx, int32_t sy) const;
+    void copyIntoField(int32_t sx, int32_t sy, const uint32_t* colours);
+
+    static constexpr SurfaceHost kUnshown{};
+    const SurfaceHost* host_ = &kUnshown;
+    Block pixels_;
+    std::size_t capacity_ = 0;  // of pixels_: a smaller size keeps its memory
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    bool exists_ = false;
+    Block fieldPixels_;
+    SurfaceRect field_;  // w == 0: no block of its own
+    int32_t fieldTop_ = 0;
+    // What the block shows, as palette indices in the block's own rows, and the colours they
+    // were converted with; fieldShownKnown is false once anything else has written the block.
+    std::vector<uint8_t> fieldShown_;
+    uint32_t fieldColours_[256] = {};
+    bool fieldShownKnown_ = false;
+};
+
+extern ClientSurface windowDC;
+
+// The program's names for windowDC's functions.
+inline void resizeClientSurface(int32_t width, int32_t height, uint32_t fill) {
+    windowDC.resize(width, height, fill);
+}
+inline void fillClientSurface(uint32_t colour) {
+    windowDC.fill(colour);
+}
+inline void placeSurfaceField(int32_t x, int32_t y, int32_t w, int32_t h) {
+    windowDC.place(x, y, w, h);
+}
+inline SurfaceRun surfaceRun(int32_t x, int32_t y, int32_t n) {
+    return windowDC.run(x, y, n);
+}
+inline uint32_t surfacePixel(int32_t x, int32_t y) {
+    return windowDC.pixel(x, y);
+}
+inline int32_t surfacePieces(SurfaceRect r, SurfacePiece (&out)[kMostSurfacePieces]) {
+    return windowDC.pieces(r, out);
+}
+inline void copyBufferToWindow(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t dstX,
+                               int32_t dstY) {
+    windowDC.copyFromBuffer(srcX, srcY, w, h, dstX, dstY);
+}
+inline void drawSurfaceLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
+    windowDC.drawLine(x0, y0, x1, y1, colour);
+}
+inline uint32_t surfaceColour(uint8_t index) {
+    return windowDC.colour(index);
+}
 
 // The palette entry as 0x00RRGGBB.
 uint32_t paletteColour(uint8_t index);
-
-// The palette entry as the surface holds it (with surfaceOpaqueBits).
-uint32_t surfaceColour(uint8_t index);

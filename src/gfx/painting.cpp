@@ -75,7 +75,7 @@ void DrawBlackOutline(int32_t x, int32_t y, int32_t w, int32_t h) {
 }
 
 void PaintWindow() {
-    if (!windowDC.exists) return;
+    if (!windowDC.exists()) return;
     const ScreenLayout& s = screenLayout;
     const int32_t m = s.margin, v = s.visibleHeight;
     const int32_t l = s.panelLeft, w = s.panelWidth, h = s.clientHeight;

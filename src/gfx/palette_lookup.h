@@ -21,8 +21,9 @@ struct PaletteLookupForm {
     PaletteLookup convert;
 };
 
-// Every form of the lookup this processor runs, the portable scalar one first (bench_window
-// measures them against each other, the tests check each against the plain loop).
+// The forms of the lookup the game may choose on this processor, the portable scalar one first
+// (the tests check each against the plain loop; bench_window measures them beside the forms
+// the game never chooses, which live in bench/).
 std::span<const PaletteLookupForm> paletteLookupForms();
 
 // The row conversion of the copy to the window, in the fastest form measured, chosen once:

@@ -9,13 +9,13 @@
 #include "game/texts.h"
 #include "gfx/back_buffer.h"
 #include "gfx/blitters.h"
+#include "gfx/client_surface.h"
 #include "gfx/graphics_sheet.h"
 #include "gfx/screen_layout.h"
 #include "gfx/sheet_map.h"
 #include "gfx/text.h"
 
 PlayScreenView playScreenView{};
-void (*presentField)(int32_t srcY, int32_t w, int32_t h, int32_t dstX, int32_t dstY) = nullptr;
 
 namespace {
 
@@ -281,9 +281,8 @@ void DrawPlayScreen() {
         drawPlayField(bufferHeight, shadows);
     if (playScreenView.paused && playScreenView.pauseIndicator) drawPauseOverlay();
 
-    if (presentField != nullptr)
-        presentField(screenLayout.fieldTop, 320, screenLayout.visibleHeight, screenLayout.margin,
-                     screenLayout.margin);
+    windowDC.host().presentField(0, screenLayout.fieldTop, 320, screenLayout.visibleHeight,
+                                 screenLayout.margin, screenLayout.margin);
 }
 
 void DrawFramedBox(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colourA, int32_t colourB,

@@ -14,10 +14,6 @@ struct PlayScreenView {
 
 extern PlayScreenView playScreenView;
 
-// The copy of the visible field to the window: buffer rectangle (0, srcY, w, h) to client
-// (dstX, dstY). The window sets it; left empty (the simulator, the tests), nothing is copied.
-extern void (*presentField)(int32_t srcY, int32_t w, int32_t h, int32_t dstX, int32_t dstY);
-
 // Draws the whole play field for this step and computes shipTouched and powerUpTouched.
 void DrawPlayScreen();
 

@@ -85,7 +85,7 @@ void copyPanelPiece(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t ds
                     const PanelTexture& texture) {
     copyBufferToWindow(srcX, srcY, w, h, dstX, dstY);
 
-    if (!windowDC.exists) return;
+    if (!windowDC.exists()) return;
     const GraphicsSheet& s = graphicsSheet;
     if (!s.valid || s.pixels.size() < static_cast<size_t>(s.width) * s.height) return;
     if (texture.sheetX < 0 || texture.sheetX + 32 > s.width || texture.sheetY < 0 ||
@@ -94,9 +94,9 @@ void copyPanelPiece(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t ds
 
     // Piece columns j from j0 that the buffer does not hold, rows i the copy would show.
     const int32_t j0 = std::max({0, kBufferWidth - srcX, -dstX});
-    const int32_t j1 = std::min(w, windowDC.width - dstX);
+    const int32_t j1 = std::min(w, windowDC.width() - dstX);
     const int32_t i0 = std::max({0, -srcY, -dstY});
-    const int32_t i1 = std::min({h, backBuffer.height - srcY, windowDC.height - dstY});
+    const int32_t i1 = std::min({h, backBuffer.height - srcY, windowDC.height() - dstY});
     if (j0 >= j1 || i0 >= i1) return;
 
     uint32_t colours[256];
@@ -110,7 +110,7 @@ void copyPanelPiece(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t ds
             for (int32_t k = 0; k < run.n; ++k, ++j) run.at[k] = colours[tex[floorMod32(srcX + j)]];
         }
     }
-    if (surfaceChanged != nullptr) surfaceChanged(dstX + j0, dstY + i0, j1 - j0, i1 - i0);
+    windowDC.host().changed(dstX + j0, dstY + i0, j1 - j0, i1 - i0);
 }
 
 void DrawLevelStrip() {

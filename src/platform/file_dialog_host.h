@@ -10,9 +10,11 @@ struct FileDialogRequest {
     bool save;                // save dialog (no overwrite question) instead of open
 };
 
+// Optional: by default every dialog is cancelled.
 struct FileDialogHost {
     // True with the chosen path (UTF-8, cut to size - 1) in path; false on cancel.
-    bool (*chooseFile)(const FileDialogRequest& request, char* path, std::size_t size);
+    bool (*chooseFile)(const FileDialogRequest& request, char* path, std::size_t size) =
+        [](const FileDialogRequest&, char*, std::size_t) { return false; };
 };
 
 extern FileDialogHost fileDialogHost;  // defined with the other host tables

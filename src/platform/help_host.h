@@ -1,10 +1,10 @@
 #pragma once
 
 // The help viewer: our German HTML help, opened at its contents, at the help on using it, or
-// at the topic of a keyword.
+// at the topic of a keyword. Optional: by default no help is shown.
 struct HelpHost {
-    void (*contents)();                    // contents page
-    void (*helpOnHelp)();                  // "Hilfe zur Hilfe"
-    void (*keyword)(const char* keyword);  // topic by keyword: "Power-Ups", "Musik", ...
+    void (*contents)() = [] {};                                 // contents page
+    void (*helpOnHelp)() = [] {};                               // "Hilfe zur Hilfe"
+    void (*keyword)(const char* keyword) = [](const char*) {};  // by keyword: "Power-Ups", ...
 };
-extern HelpHost helpHost;  // defined with the other host tables; null entries do nothing
+extern HelpHost helpHost;  // defined with the other host tables

@@ -3,11 +3,14 @@
 #include "platform/help_host.h"
 #include "platform/joystick_host.h"
 #include "platform/media_host.h"
+#include "platform/surface_host.h"
 #include "platform/timer_host.h"
 #include "platform/wave_host.h"
 #include "platform/window_host.h"
 
-// The layer's tables; main.cpp or a test fills them before the window is created.
+// The layer's tables; main.cpp or a test fills them before the window is created. Each header
+// says which entries are required and gives the optional ones their no-op defaults, so that
+// these start with them, as does every reset to Host{}.
 WindowHost windowHost{};
 TimerHost timerHost{};
 JoystickHost joystickHost{};
@@ -16,3 +19,4 @@ WaveHost waveHost{};
 MediaHost mediaHost{};
 FileDialogHost fileDialogHost{};
 DateHost dateHost{};
+SurfaceHost surfaceHost{};

@@ -16,10 +16,15 @@ struct JoyCaps {
     uint32_t numButtons;
 };
 
+// Optional: by default the machine has no joystick.
 struct JoystickHost {
-    uint32_t (*numDevs)();  // joystick slots the driver offers
-    int32_t (*getPos)(uint32_t id, JoyPos* pos);
-    int32_t (*getDevCaps)(uint32_t id, JoyCaps* caps);
+    uint32_t (*numDevs)() = [] { return 0u; };  // joystick slots the driver offers
+    int32_t (*getPos)(uint32_t id, JoyPos* pos) = [](uint32_t, JoyPos*) {
+        return JOYERR_UNPLUGGED;
+    };
+    int32_t (*getDevCaps)(uint32_t id, JoyCaps* caps) = [](uint32_t, JoyCaps*) {
+        return JOYERR_PARMS;
+    };
 };
 
 extern JoystickHost joystickHost;

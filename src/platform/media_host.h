@@ -45,9 +45,11 @@ struct MciStatusParms {
     uint32_t returnValue;
 };
 
+// Optional: by default there is no music device, and every command fails.
 struct MediaHost {
     // parms points to the record of the command (none for close and pause). 0 on success.
-    uint32_t (*sendCommand)(uint32_t deviceId, uint32_t command, uint32_t flags, void* parms);
+    uint32_t (*sendCommand)(uint32_t deviceId, uint32_t command, uint32_t flags, void* parms) =
+        [](uint32_t, uint32_t, uint32_t, void*) { return MCIERR_FAILED; };
 };
 
 extern MediaHost mediaHost;

@@ -8,15 +8,18 @@
 // every tick may ignore the value.
 using TimerCallback = uint32_t (*)();
 
+// Optional: by default no timer can be set.
 struct TimerHost {
     // Starts a periodic timer; returns its id, or 0 when none could be set (an interval below 1 or
     // above 1000000).
-    uint32_t (*setEvent)(int32_t intervalMs, TimerCallback callback);
+    uint32_t (*setEvent)(int32_t intervalMs, TimerCallback callback) = [](int32_t, TimerCallback) {
+        return 0u;
+    };
     // Stops it: no tick starts after this returns, and a running one has returned, unless it is
     // blocked on a lock the caller holds; then the wait gives up (the POSIX timer after
     // kKillWaitMs) and that one tick ends once the lock is free. So never kill while holding a
     // lock the callback takes.
-    void (*killEvent)(uint32_t id);
+    void (*killEvent)(uint32_t id) = [](uint32_t) {};
 };
 
 extern TimerHost timerHost;

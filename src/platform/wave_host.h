@@ -21,17 +21,20 @@ struct WaveHeader {
     std::atomic<uint32_t> flags{0};
 };
 
+// Optional: by default there is no device, and it never opens.
 struct WaveHost {
     // format is a whole RIFF "fmt " chunk as stored in the file.
-    int32_t (*open)(const uint8_t* format, uint32_t formatSize);
+    int32_t (*open)(const uint8_t* format, uint32_t formatSize) = [](const uint8_t*, uint32_t) {
+        return WAVERR_FAILED;
+    };
     // A header without data cannot be prepared; only a prepared header can be written.
-    int32_t (*prepareHeader)(WaveHeader* header);
-    int32_t (*unprepareHeader)(WaveHeader* header);
+    int32_t (*prepareHeader)(WaveHeader* header) = [](WaveHeader*) { return WAVERR_FAILED; };
+    int32_t (*unprepareHeader)(WaveHeader* header) = [](WaveHeader*) { return WAVERR_FAILED; };
     // Queues the buffer behind the ones already written; fails for a header already queued.
-    int32_t (*write)(WaveHeader* header);
+    int32_t (*write)(WaveHeader* header) = [](WaveHeader*) { return WAVERR_FAILED; };
     // Ends the sounding buffer at once, discards the queued ones and marks all of them done.
-    void (*reset)();
-    void (*close)();
+    void (*reset)() = [] {};
+    void (*close)() = [] {};
 };
 
 extern WaveHost waveHost;

@@ -32,7 +32,8 @@ struct SystemColours {
 };
 
 // What the program asks of the main window and the desktop. main.cpp wires the Qt version, the
-// tests a headless one that records and answers from a script. Texts are UTF-8.
+// tests a headless one that records and answers from a script. Texts are UTF-8. Every entry is
+// required: each set-up fills them all before the program first calls one, and nothing checks.
 struct WindowHost {
     // The whole client area needs painting; erase fills it with the button face first.
     void (*invalidate)(bool erase);
@@ -40,8 +41,6 @@ struct WindowHost {
     void (*updateWindow)();
     // Queue a message for the window's thread (safe from any thread).
     void (*postMessage)(uint32_t message, WParam wParam, LParam lParam);
-    // The client area changed in this rectangle (a copy to the window surface).
-    void (*surfaceChanged)(int32_t x, int32_t y, int32_t w, int32_t h);
     void (*setCapture)();
     void (*releaseCapture)();
     // Screen x of the client area's origin.

@@ -110,7 +110,7 @@ void insertHighScore(int32_t place, const char* name, int32_t score, int32_t lev
     HighScoreEntry& e = highScores.entries[place - 1];
     cleanText(name, e.playerName, sizeof e.playerName, kNameChars);
     char today[128] = "";
-    if (dateHost.shortDate != nullptr) dateHost.shortDate(today, sizeof today);
+    dateHost.shortDate(today, sizeof today);
     cleanText(today, e.dateText, sizeof e.dateText, kDateChars);
     e.points = score;
     e.levelReached = levelIndex + 1;

@@ -52,14 +52,12 @@ bool inRange(const LoadoutSnapshot& s) {
 }
 
 void error(const char* text) {
-    if (windowHost.messageBox != nullptr)
-        windowHost.messageBox(text, "Fehler", MB_OK | MB_ICONERROR);
+    windowHost.messageBox(text, "Fehler", MB_OK | MB_ICONERROR);
 }
 
 // The dialog's answer becomes savePath and saveTitle. A path that does not fit is a file we
 // cannot open, and the player hears so: silence would pass for a save that never happened.
 bool choose(const char* title, bool save) {
-    if (fileDialogHost.chooseFile == nullptr) return false;
     char chosen[sizeof savePath + 1];
     const FileDialogRequest request{title, kFilter, "tvs", savePath, save};
     if (!fileDialogHost.chooseFile(request, chosen, sizeof chosen)) return false;

@@ -134,14 +134,7 @@ public:
         *w = w_;
         *h = h_;
     }
-    void screenSize(int32_t* w, int32_t* h) override {
-        if (windowHost.screenSize != nullptr) {
-            windowHost.screenSize(w, h);
-        } else {
-            *w = headlessDialogs.screenWidth;
-            *h = headlessDialogs.screenHeight;
-        }
-    }
+    void screenSize(int32_t* w, int32_t* h) override { windowHost.screenSize(w, h); }
     void moveTo(int32_t x, int32_t y) override {
         x_ = x;
         y_ = y;

@@ -57,10 +57,9 @@ struct ScriptedDialog {
 };
 
 struct HeadlessDialogs {
-    std::deque<ScriptedDialog> script;               // the dialogs expected, in order
-    std::vector<HeadlessDialogRecord> shown;         // every dialog run
-    std::vector<std::string> failures;               // script mismatches; empty when all went right
-    int32_t screenWidth = 1024, screenHeight = 768;  // used when windowHost has no screenSize
+    std::deque<ScriptedDialog> script;        // the dialogs expected, in order
+    std::vector<HeadlessDialogRecord> shown;  // every dialog run
+    std::vector<std::string> failures;        // script mismatches; empty when all went right
 };
 
 extern HeadlessDialogs headlessDialogs;

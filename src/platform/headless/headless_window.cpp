@@ -1,7 +1,9 @@
 #include "platform/headless/headless_window.h"
 
 #include "app/main_window.h"
+#include "gfx/client_surface.h"
 #include "platform/headless/headless_dialogs.h"
+#include "platform/surface_host.h"
 
 HeadlessWindow headlessWindow;
 
@@ -33,6 +35,9 @@ void useHeadlessWindow() {
     headlessWindow = HeadlessWindow{};
     for (bool& e : headlessWindow.menuEnabled) e = true;
     for (bool& c : headlessWindow.menuChecked) c = false;
+    surfaceHost = SurfaceHost{};
+    surfaceHost.presentField = copyBufferToWindow;
+    windowDC.connect(surfaceHost);
 
     WindowHost& h = windowHost;
     h.invalidate = [](bool erase) {
@@ -45,7 +50,6 @@ void useHeadlessWindow() {
     h.postMessage = [](uint32_t message, WParam wParam, LParam lParam) {
         headlessWindow.posted.push_back({message, wParam, lParam});
     };
-    h.surfaceChanged = [](int32_t, int32_t, int32_t, int32_t) {};
     h.setCapture = [] { headlessWindow.captured = true; };
     h.releaseCapture = [] { headlessWindow.captured = false; };
     h.clientOriginScreenX = [] { return headlessWindow.x + headlessWindow.frameWidth; };

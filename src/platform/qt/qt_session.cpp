@@ -55,7 +55,7 @@ void qtEndOnSignals() {
         while (read(signalPipe[0], bytes, sizeof bytes) > 0) {
         }
         // Destroying twice does nothing, so a second signal during the shutdown is harmless.
-        if (windowHost.destroyWindow != nullptr) windowHost.destroyWindow();
+        windowHost.destroyWindow();
     });
     struct sigaction sa {};
     sa.sa_handler = onSignal;

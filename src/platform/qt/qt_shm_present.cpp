@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "gfx/client_surface.h"
+#include "platform/surface_host.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ bool useWindow(uint32_t window) {
 
 bool shmPresentOpen() {
     if (conn != nullptr) return true;
+    // The toolkit's own switch for its shared memory turns ours off as well.
+    if (std::getenv("QT_X11_NO_MITSHM") != nullptr) return false;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c) != 0) {
         xcb_disconnect(c);
@@ -125,10 +128,10 @@ bool shmPresentOpen() {
         return false;
     }
     releaseShared(probe);
-    surfaceMemory.allocate = allocateShared;
-    surfaceMemory.release = releaseShared;
-    surfaceWillChange = shmPresentWait;
-    surfaceFieldApart = true;
+    surfaceHost.allocate = allocateShared;
+    surfaceHost.release = releaseShared;
+    surfaceHost.willChange = shmPresentWait;
+    surfaceHost.fieldApart = true;
     return true;
 }
 
@@ -148,18 +151,18 @@ void shmPresentWait() {
 }
 
 bool shmPresentRect(uint32_t window, int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (conn == nullptr || !windowDC.exists) return false;
-    const xcb_shm_seg_t seg = segmentOf(windowDC.pixels.data());
-    const xcb_shm_seg_t fieldSeg =
-        windowDC.field.w > 0 ? segmentOf(windowDC.fieldPixels.data()) : seg;
+    if (conn == nullptr || !windowDC.exists()) return false;
+    const SurfaceRect field = windowDC.field();
+    const xcb_shm_seg_t seg = segmentOf(windowDC.pixels());
+    const xcb_shm_seg_t fieldSeg = field.w > 0 ? segmentOf(windowDC.fieldPixels()) : seg;
     if (seg == 0 || fieldSeg == 0 || xcb_connection_has_error(conn) != 0 || !useWindow(window))
         return false;
     SurfacePiece pieces[kMostSurfacePieces];
     const int32_t n = surfacePieces({x, y, w, h}, pieces);
     for (int32_t i = 0; i < n; ++i) {
         const SurfacePiece& p = pieces[i];
-        const int32_t blockW = p.inField ? windowDC.field.w : windowDC.width;
-        const int32_t blockH = p.inField ? windowDC.field.h : windowDC.height;
+        const int32_t blockW = p.inField ? field.w : windowDC.width();
+        const int32_t blockH = p.inField ? field.h : windowDC.height();
         xcb_shm_put_image(conn, window, gc, static_cast<uint16_t>(blockW),
                           static_cast<uint16_t>(blockH), static_cast<uint16_t>(p.blockX),
                           static_cast<uint16_t>(p.blockY), static_cast<uint16_t>(p.client.w),
@@ -178,13 +181,13 @@ void shmPresentClose() {
     // The surface keeps its memory until it is freed; only the server lets go of it.
     for (Segment& s : segments) s.seg = 0;
     // Shown the toolkit's way from now on: the field goes back into the surface's lines.
-    surfaceFieldApart = false;
+    surfaceHost.fieldApart = false;
     placeSurfaceField(0, 0, 0, 0);
     xcb_disconnect(conn);
     conn = nullptr;
     target = 0;
     gc = 0;
     outstanding = 0;
-    surfaceMemory.allocate = nullptr;
-    surfaceWillChange = nullptr;
+    surfaceHost.allocate = SurfaceHost{}.allocate;
+    surfaceHost.willChange = SurfaceHost{}.willChange;
 }

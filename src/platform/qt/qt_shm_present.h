@@ -4,7 +4,8 @@
 // Shows the window surface in the client's X window from memory shared with the X server: the
 // surface's pixels are allocated there, so a rectangle reaches the screen with one request on a
 // connection of our own, without a copy, a backing store or a round trip per frame. Only on a
-// local X server with MIT-SHM and 32-bit pixels.
+// local X server with MIT-SHM and 32-bit pixels, and not where QT_X11_NO_MITSHM is set (Qt's
+// own convention for turning its use of MIT-SHM off).
 
 // Opens the connection and takes over the surface's memory; false (and nothing changed) where
 // the server cannot do it. Call before the surface is first made.

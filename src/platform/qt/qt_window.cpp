@@ -25,6 +25,7 @@
 #include "platform/qt/qt_frame_extents.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_shm_present.h"
+#include "platform/surface_host.h"
 #include "platform/window_host.h"
 #include "res/menu_table.h"
 #include "res/window_size.h"
@@ -124,7 +125,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override {
         paintNow();
-        if (!windowDC.exists) return;
+        if (!windowDC.exists()) return;
         if (onScreen) {
             for (const QRect& r : e->region())
                 if (!presentOnScreen(r)) return;
@@ -132,10 +133,10 @@ protected:
         }
         // The surface's pixels carry the opaque alpha bits already: shown as they are, with no
         // copy or conversion of ours on the way.
-        const QImage surface(reinterpret_cast<const uchar*>(windowDC.pixels.data()), windowDC.width,
-                             windowDC.height, windowDC.width * 4, QImage::Format_RGB32);
-        const SurfaceRect& f = windowDC.field;
-        const QImage field(reinterpret_cast<const uchar*>(windowDC.fieldPixels.data()), f.w, f.h,
+        const QImage surface(reinterpret_cast<const uchar*>(windowDC.pixels()), windowDC.width(),
+                             windowDC.height(), windowDC.width() * 4, QImage::Format_RGB32);
+        const SurfaceRect f = windowDC.field();
+        const QImage field(reinterpret_cast<const uchar*>(windowDC.fieldPixels()), f.w, f.h,
                            f.w * 4, QImage::Format_RGB32);
         const QRect r = e->rect();
         SurfacePiece pieces[kMostSurfacePieces];
@@ -185,7 +186,7 @@ public:
     // program's own paint outstanding, it goes straight to the server: the toolkit's repaint
     // would come to the same put after its own bookkeeping.
     void showFrame(const QRect& r) {
-        if (onScreen && !invalid && windowDC.exists) {
+        if (onScreen && !invalid && windowDC.exists()) {
             presentOnScreen(r);
             return;
         }
@@ -342,14 +343,6 @@ void fillWindowHost() {
     h.postMessage = [](uint32_t message, WParam wParam, LParam lParam) {
         QCoreApplication::postEvent(mainWindow, new PostedMessageEvent(message, wParam, lParam));
     };
-    h.surfaceChanged = [](int32_t x, int32_t y, int32_t w, int32_t hh) {
-        ClientWidget* c = mainWindow->client;
-        if (c->painting) return;
-        if (mainWindow->inFrame)
-            mainWindow->frameChanged |= QRect(x, y, w, hh);
-        else
-            c->update(x, y, w, hh);
-    };
     h.setCapture = [] { mainWindow->client->grabMouse(); };
     h.releaseCapture = [] { mainWindow->client->releaseMouse(); };
     h.clientOriginScreenX = [] { return mainWindow->client->mapToGlobal(QPoint(0, 0)).x(); };
@@ -411,12 +404,22 @@ QMainWindow* qtCreateMainWindow() {
     buildMenu(mainWindow);
     mainWindow->client = new ClientWidget;
     mainWindow->setCentralWidget(mainWindow->client);
+    surfaceHost.presentField = copyBufferToWindow;
+    windowDC.connect(surfaceHost);
     // Pixels the toolkit would scale for the screen keep its way; so does any other platform.
     if (QGuiApplication::platformName() == QLatin1String("xcb") &&
         screenOf()->devicePixelRatio() == 1.0 && shmPresentOpen())
         mainWindow->client->paintOnScreen();
     fillWindowHost();
-    surfaceOpaqueBits = 0xFF000000u;
+    surfaceHost.changed = [](int32_t x, int32_t y, int32_t w, int32_t h) {
+        ClientWidget* c = mainWindow->client;
+        if (c->painting) return;
+        if (mainWindow->inFrame)
+            mainWindow->frameChanged |= QRect(x, y, w, h);
+        else
+            c->update(x, y, w, h);
+    };
+    surfaceHost.opaqueBits = 0xFF000000u;
     auto* repeats = new AutoRepeatFilter;
     repeats->setParent(mainWindow);
     qApp->installEventFilter(repeats);

@@ -1,0 +1,285 @@
+// The main window on a real X server (an Xvfb of the test's own): a level plays long enough for
+// the field's block to turn round its rows twice, and after many of its frames the window's
+// pixels, read back from the server, are the frame the renderer drew. Once through our
+// shared-memory path, once with it turned off as the toolkit's switch says, and once on a server
+// without MIT-SHM.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/main_window.h"
+#include "clock/frame_clock.h"
+#include "config/settings.h"
+#include "game/level_start.h"
+#include "game/loadout.h"
+#include "game/play_state.h"
+#include "gfx/back_buffer.h"
+#include "gfx/client_surface.h"
+#include "gfx/screen_layout.h"
+#include "platform/headless/headless_timer.h"
+#include "platform/profile.h"
+#include "platform/qt/qt_shm_present.h"
+#include "platform/qt/qt_window.h"
+#include "platform/surface_host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string onPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+    return "";
+}
+
+// An Xvfb on a display nobody else's server holds, for as long as the object lives.
+struct Server {
+    pid_t pid = -1;
+    int number = 0;
+    std::string display;
+    bool start(bool withShm) {
+        const std::string xvfb = onPath("Xvfb"), xwininfo = onPath("xwininfo");
+        if (xvfb.empty() || xwininfo.empty()) return false;
+        number = 400 + getpid() % 300;
+        while (fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) ++number;
+        display = ":" + std::to_string(number);
+        pid = fork();
+        if (pid == 0) {
+            (void)!freopen("/dev/null", "w", stderr);
+            if (withShm)
+                execl(xvfb.c_str(), "Xvfb", display.c_str(), "-screen", "0", "1024x768x24",
+                      "-nolisten", "tcp", static_cast<char*>(nullptr));
+            else
+                execl(xvfb.c_str(), "Xvfb", display.c_str(), "-screen", "0", "1024x768x24",
+                      "-nolisten", "tcp", "-extension", "MIT-SHM", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const std::string up = xwininfo + " -display " + display + " -root >/dev/null 2>&1";
+        for (int i = 0; i < 100; ++i) {
+            if (std::system(up.c_str()) == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    ~Server() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+// The field as the renderer handed it to the window, in colours, taken at the moment of the copy
+// (the side panel draws its pieces in the buffer afterwards).
+std::vector<uint32_t> frameDrawn;
+SurfaceRect frameRect;
+
+void presentAndKeep(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t dstX, int32_t dstY) {
+    frameRect = {dstX, dstY, w, h};
+    frameDrawn.resize(static_cast<size_t>(w) * h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            frameDrawn[static_cast<size_t>(y) * w + x] =
+                paletteColour(*bufferPixel(srcX + x, srcY + y));
+    copyBufferToWindow(srcX, srcY, w, h, dstX, dstY);
+}
+
+// What one comparison found: "" when every pixel of the client is right. In play the field is
+// the frame the renderer drew, and the rest the surface as the program painted it.
+std::string compareWindow(const QWidget* client, bool playing) {
+    // Everything put so far has reached the server before it is read back; on the toolkit's
+    // own connection the read comes after the toolkit's puts anyway.
+    shmPresentWait();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const QPoint at = client->mapToGlobal(QPoint(0, 0));
+    const int32_t w = windowDC.width(), h = windowDC.height();
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<int16_t>(at.x()),
+                      static_cast<int16_t>(at.y()), static_cast<uint16_t>(w),
+                      static_cast<uint16_t>(h), ~0u),
+        nullptr);
+    if (image == nullptr) return "no image from the server";
+    const int length = xcb_get_image_data_length(image);
+    std::string found;
+    if (length != w * h * 4) {
+        found = "an image of " + std::to_string(length) + " bytes";
+    } else {
+        const uint8_t* data = xcb_get_image_data(image);
+        const SurfaceRect& f = frameRect;
+        int32_t wrong = 0;
+        std::string first;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                uint32_t shown;
+                std::memcpy(&shown, data + (static_cast<size_t>(y) * w + x) * 4, 4);
+                shown &= 0xFFFFFFu;
+                const bool inField =
+                    playing && x >= f.x && x < f.x + f.w && y >= f.y && y < f.y + f.h;
+                const uint32_t want =
+                    inField ? frameDrawn[static_cast<size_t>(y - f.y) * f.w + (x - f.x)]
+                            : surfacePixel(x, y) & 0xFFFFFFu;
+                if (shown == want) continue;
+                if (wrong++ == 0) {
+                    char text[96];
+                    std::snprintf(text, sizeof text, "(%d, %d) shows %06X, the frame %06X", x, y,
+                                  shown, want);
+                    first = text;
+                }
+            }
+        if (wrong > 0) found = std::to_string(wrong) + " pixels wrong, first " + first;
+    }
+    std::free(image);
+    return found;
+}
+
+// In a process of its own (the toolkit is made once per process): the window on `display`, a
+// level played frame by frame, and the window read back after many frames. Returns what went
+// wrong, one line each; "" when everything held.
+std::string playOnScreen(const std::string& display, bool refuseShm, bool wantOwnPath) {
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (refuseShm)
+        setenv("QT_X11_NO_MITSHM", "1", 1);
+    else
+        unsetenv("QT_X11_NO_MITSHM");
+    const fs::path dir = fs::path(TOVRIN_TEST_TMP) / ("qt-screen-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "Quenmar.ini") << "[Tovrin]\nQuickHelp=0\n";
+    setProfileDirectory(dir.string());
+    setDataDirectory(TOVRIN_DATA_DIR);
+
+    int argc = 1;
+    char name[] = "test_qt_screen";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    useHeadlessTimer();
+    beforeWindowCreated();
+    QMainWindow* window = qtCreateMainWindow();
+    surfaceHost.presentField = presentAndKeep;
+    qtShowMainWindow();
+    afterWindowShown();
+    for (int i = 0; i < 300 && !window->windowHandle()->isExposed(); ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    QApplication::processEvents();
+    std::string failures;
+    if (surfaceHost.fieldApart != wantOwnPath)
+        failures += std::string("the shared-memory path is ") +
+                    (surfaceHost.fieldApart ? "on" : "off") + "\n";
+    const QWidget* client = window->centralWidget();
+    if (const std::string f = compareWindow(client, false); !f.empty())
+        failures += "title: " + f + "\n";
+
+    difficulty = 2;
+    resetLoadout();
+    if (startLevel(0) != LevelStartResult::Started) return failures + "no level\n";
+    setPause(false, false);
+    std::set<int32_t> scrolls;
+    int32_t wraps = 0, compared = 0, comparedTurned = 0;
+    int32_t lastTop = windowDC.fieldTop();
+    const int32_t rows = screenLayout.visibleHeight;
+    frameRect = {};
+    for (int32_t frame = 0; frame < 3 * rows && failures.size() < 2000; ++frame) {
+        // A few frames of the intro, then Esc skips it, as a player does.
+        if (frame == 8) mainWindowProc(WM_KEYDOWN, VK_ESCAPE, 0);
+        if (frame == 9) mainWindowProc(WM_KEYUP, VK_ESCAPE, 0);
+        if (play.levelRunning && !ship.dying) {  // kept alive: no dialog ends the level
+            ship.protection = std::max(ship.protection, 1000);
+            ship.collectWhileProtected = 1;
+        }
+        headlessTimerTick(settings.gameSpeedUT);
+        QApplication::processEvents();
+        if (frameRect.w == 0) continue;  // no frame drawn yet
+        const int32_t top = windowDC.fieldTop();
+        if (top > lastTop) ++wraps;
+        lastTop = top;
+        // The scroll offsets that meet the background's band ends, the first frames after each
+        // wrap of the block's rows, and every seventh frame besides.
+        const int32_t scroll = play.scroll;
+        const bool edge = scroll == 0 || scroll == 1 || scroll == 31;
+        if (edge || top >= rows - 3 || frame % 7 == 0) {
+            ++compared;
+            if (edge) scrolls.insert(scroll);
+            if (top != 0) ++comparedTurned;
+            if (const std::string f = compareWindow(client, true); !f.empty())
+                failures += "frame " + std::to_string(frame) + " (scroll " +
+                            std::to_string(scroll) + ", block row " + std::to_string(top) +
+                            "): " + f + "\n";
+        }
+    }
+    if (wantOwnPath && wraps < 2)
+        failures += "the block's rows wrapped " + std::to_string(wraps) + " times\n";
+    if (scrolls.size() != 3) failures += "not every scroll offset was compared\n";
+    if (wantOwnPath && comparedTurned == 0) failures += "no frame compared with turned rows\n";
+    if (compared < 50) failures += "only " + std::to_string(compared) + " frames compared\n";
+    return failures;
+}
+
+struct Mode {
+    const char* name;
+    bool serverShm;  // the server offers MIT-SHM
+    bool refuseShm;  // QT_X11_NO_MITSHM=1
+    bool ownPath;    // our shared-memory path is expected on
+};
+
+class QtScreen : public testing::TestWithParam<Mode> {};
+
+TEST_P(QtScreen, TheWindowShowsTheRenderersFramePixelForPixel) {
+    const Mode m = GetParam();
+    Server server;
+    if (!server.start(m.serverShm)) GTEST_SKIP() << "no Xvfb or xwininfo";
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(out[0]);
+        const std::string failures = playOnScreen(server.display, m.refuseShm, m.ownPath);
+        (void)!write(out[1], failures.data(), failures.size());
+        close(out[1]);
+        server.pid = -1;  // the parent's to end
+        _exit(0);
+    }
+    close(out[1]);
+    std::string failures;
+    char chunk[4096];
+    for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) failures.append(chunk, n);
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(failures, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, QtScreen,
+                         testing::Values(Mode{"SharedMemory", true, false, true},
+                                         Mode{"SharedMemoryRefused", true, true, false},
+                                         Mode{"ServerWithoutSharedMemory", false, false, false}),
+                         [](const testing::TestParamInfo<Mode>& i) { return i.param.name; });
+
+}  // namespace
