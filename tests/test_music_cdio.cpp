@@ -258,6 +258,19 @@ std::string nrgChain(int tracks) {
            nrgChunk("END!", "");
 }
 
+// Track-at-once entries for `count` tracks of one second from sector `first`, of one mode.
+std::string trackAtOnce(int first, int count, uint32_t mode) {
+    std::string b;
+    for (int t = first; t < first + count; ++t) {
+        put32be(b, static_cast<uint32_t>(t * 75 * 2352));
+        put32be(b, 75 * 2352);
+        put32be(b, mode);
+        put32be(b, static_cast<uint32_t>(t * 75));
+        put32be(b, 0);
+    }
+    return b;
+}
+
 // Data, then the chain, then the NER5 footer that points at it.
 std::string nrgImage(int tracks, const std::string& chain) {
     std::string b(static_cast<size_t>(tracks) * 75 * 2352, '\0');
@@ -265,6 +278,27 @@ std::string nrgImage(int tracks, const std::string& chain) {
     b += chain + "NER5";
     put64be(b, at);
     return b;
+}
+
+// The three tones again, as a Nero image written track at once: each track starts with its own
+// tone. (libcdio puts two seconds of gap of its own making between the tracks of such an image.)
+TEST_F(CdioAudioTest, PlaysEachTrackOfANeroImage) {
+    const std::string dir = std::string(TOVRIN_TEST_TMP) + "/cd";
+    std::string image = readText(dir + "/disc.bin");
+    const uint64_t chain = image.size();
+    image += nrgChunk("ETNF", trackAtOnce(0, 3, 7)) + nrgChunk("END!", "") + "NER5";
+    put64be(image, chain);
+    writeText(dir + "/disc.nrg", image);
+    source = dir + "/disc.nrg";
+    ASSERT_EQ(openCd(), MCIERR_NONE);
+    for (uint32_t track = 1; track <= 3; ++track) {
+        notices.clear();
+        MciPlayParms play{track, track + 1};
+        const uint32_t flags = MCI_NOTIFY | MCI_FROM | (track < 3 ? MCI_TO : 0);
+        ASSERT_EQ(cdioAudioDriver.command(MCI_PLAY, flags, &play), MCIERR_NONE);
+        const std::vector<int16_t> heard = pullUntilNotice(kCdRate / 2);
+        EXPECT_NEAR(frequency(heard), kTones[track - 1], 5) << track;
+    }
 }
 
 TEST_F(CdioAudioTest, DamagedImagesAreNoDiscAndNeverReachLibcdio) {
@@ -394,10 +428,7 @@ TEST(CdImageCheck, NeroChunkChainsInsideTheFilePass) {
     };
     const std::string chain = nrgChain(2);
     const size_t dao = chain.find("DAOX");
-    std::string etnf;
-    put32be(etnf, 0);
-    put32be(etnf, 75 * 2352);
-    etnf += std::string(12, '\0');
+    const std::string etnf = trackAtOnce(0, 1, 7);
     struct Case {
         const char* what;
         std::string image;
@@ -415,6 +446,14 @@ TEST(CdImageCheck, NeroChunkChainsInsideTheFilePass) {
         {"disc at once", nrgImage(2, chain), true},
         {"the old footer", oldFooter, true},
         {"track at once", nrgImage(2, nrgChunk("ETNF", etnf) + nrgChunk("END!", "")), true},
+        {"a track of an unknown mode",
+         nrgImage(2, nrgChunk("ETNF", trackAtOnce(0, 1, 5)) + nrgChunk("END!", "")), false},
+        {"a track apart from its first sector",
+         nrgImage(2, nrgChunk("ETNF", trackAtOnce(1, 1, 7).replace(0, 4, std::string(4, '\0'))) +
+                         nrgChunk("END!", "")),
+         false},
+        {"a track of part sectors",
+         nrgImage(2, nrgChunk("ETNF", trackAtOnce(0, 1, 0)) + nrgChunk("END!", "")), false},
         {"no footer", nrgImage(2, chain).substr(0, 2 * 75 * 2352 + chain.size()), false},
         {"a footer pointing past itself",
          nrgImage(2, chain).substr(0, 100) + "NER5" + std::string(7, '\0') + "\x70", false},

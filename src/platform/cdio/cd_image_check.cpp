@@ -378,7 +378,8 @@ bool daoChunkSound(const uint8_t* p, uint32_t length, bool wide, uint64_t dataEn
     return true;
 }
 
-// A track-at-once chunk: entries of start, length, mode and sector, their data inside the image.
+// A track-at-once chunk: entries of start, length, mode and first sector, each of a known mode,
+// whole sectors of it, starting where its first sector says, inside the image's data.
 bool etnChunkSound(const uint8_t* p, uint32_t length, bool wide, uint64_t dataEnd) {
     const uint32_t entry = wide ? 32 : 20;
     if (length == 0 || length % entry != 0 || length / entry > static_cast<uint32_t>(kMaxTracks))
@@ -387,6 +388,26 @@ bool etnChunkSound(const uint8_t* p, uint32_t length, bool wide, uint64_t dataEn
         const uint8_t* e = p + t * entry;
         const uint64_t start = wide ? be64(e) : be32(e);
         const uint64_t size = wide ? be64(e + 8) : be32(e + 4);
+        const uint32_t mode = be32(e + (wide ? 16 : 8));
+        const uint64_t firstSector = be32(e + (wide ? 20 : 12));
+        uint64_t sector = 0;
+        switch (mode) {
+            case 0:  // mode 1
+            case 2:  // mode 2, form 1
+                sector = 2048;
+                break;
+            case 3:  // mode 2
+            case 6:  // mode 2, forms mixed
+            case 0x20:
+                sector = 2336;
+                break;
+            case 7:  // audio
+                sector = 2352;
+                break;
+            default:
+                return false;
+        }
+        if (size == 0 || size % sector != 0 || start != firstSector * sector) return false;
         if (start > dataEnd || size > dataEnd - start) return false;
     }
     return true;
