@@ -1,5 +1,6 @@
 # The whole set-up: `make run` builds and starts the game, `make test` runs every test.
-.PHONY: run deps test test-release test-asan build bench debug clean format check-format check-clang soak package check-package
+.PHONY: run deps test test-release test-asan build bench debug clean format check-format check-clang soak \
+	package check-package fuzz fuzz-seeds
 
 deps:
 	@./scripts/deps.sh
@@ -40,6 +41,19 @@ check-package: deps
 check-clang: deps
 	cmake --preset clang >/dev/null
 	cmake --build --preset clang
+
+# Every fuzz target under libFuzzer, instrumented and with the sanitizers, for FUZZ_SECONDS each
+# (clang; into build/fuzz). Fails on any crash, leak or timeout.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = fuzz_graphics_sheet fuzz_profile fuzz_riff fuzz_midi fuzz_saved_game fuzz_cd_image
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz --target $(FUZZ_TARGETS) fuzz_seeds
+	./scripts/fuzz.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# Writes the small generated seeds again into fuzz/corpus/ (the ones kept in git).
+fuzz-seeds: build
+	./build/release/fuzz/fuzz_seeds --small fuzz/corpus
 
 debug: deps
 	cmake --preset debug >/dev/null

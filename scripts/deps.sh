@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build make
-  clang clang-format clang-tidy
+  clang clang-format clang-tidy libclang-rt-dev
   qt6-base-dev qt6-translations-l10n
   libsdl2-dev
   libfluidsynth-dev timgm6mb-soundfont

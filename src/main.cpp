@@ -22,6 +22,7 @@
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_session.h"
 #include "platform/qt/qt_window.h"
+#include "platform/qt/qt_window_icon.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_joystick.h"
 #include "platform/sdl/sdl_media.h"
@@ -49,10 +50,7 @@ int main(int argc, char** argv) {
     // The graphics file's own box still follows; this says where it was looked for.
     if (data.empty()) reportDataDirectoriesTried(tried);
     setDataDirectory(data.empty() ? "." : data.c_str());
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QString::fromStdString(data + "/tovrin-" + std::to_string(size) + ".png"));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(qtWindowIcon(data));
 
     helpHost = qtHelpHost(QString::fromStdString((data.empty() ? "." : data) + "/help"));
     timerHost = posixTimerHost;

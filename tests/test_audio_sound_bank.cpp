@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -163,6 +165,29 @@ TEST_F(SoundBankTest, LoadsGoodFilesAndRetriesTheOthersAtTheNextLoad) {
     for (int i = 0; i < kEffectSlots; ++i) EXPECT_EQ(soundBank.slots[i].loaded, 1) << i;
     EXPECT_EQ(soundBank.slots[SfxShot].samples, shotSamples);  // loaded slots are left alone
     EXPECT_EQ(soundBank.slots[SfxLevelDone].header.bufferLength, 120u);
+}
+
+// A file far larger than any effect is refused by its size, before its chunks are read: a
+// sparse gigabyte that claims to be one long sound costs neither the memory nor the time.
+TEST_F(SoundBankTest, AnEffectFileOfAGigabyteIsRefusedWithoutReadingIt) {
+    const std::string dir = writeEffectFiles("huge");
+    const std::string path = dir + "/TVSnd1.dat";
+    constexpr uint32_t kGiB = 1u << 30;
+    RiffBuilder header;
+    header.raw("RIFF").u32(kGiB - 8).raw("WAVE").chunk("fmt ", pcmFormat());
+    header.raw("data").u32(kGiB - static_cast<uint32_t>(header.bytes.size()) - 4);
+    writeText(path, std::string(header.bytes.begin(), header.bytes.end()));
+    ASSERT_EQ(truncate(path.c_str(), kGiB), 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    loadEffects(dir.c_str());
+    const auto took = std::chrono::steady_clock::now() - start;
+    std::printf("a sparse 1 GiB TVSnd1.dat refused in %.3f ms\n",
+                std::chrono::duration<double, std::milli>(took).count());
+    const int loaded[kEffectSlots] = {0, 1, 1, 1, 1, 1, 1, 0, 1};
+    for (int i = 0; i < kEffectSlots; ++i) EXPECT_EQ(soundBank.slots[i].loaded, loaded[i]) << i;
+    EXPECT_EQ(soundBank.slots[SfxShot].samples, nullptr);
+    fs::remove_all(dir);
 }
 
 struct PolicyCase {

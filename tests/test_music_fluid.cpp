@@ -75,6 +75,24 @@ double dbfs(double rms) {
     return 20 * std::log10(rms > 0 ? rms : 1e-12);
 }
 
+std::string le32(uint32_t v) {
+    std::string b(4, '\0');
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(v >> (8 * i));
+    return b;
+}
+
+std::string chunk(const std::string& id, const std::string& body) {
+    return id + le32(static_cast<uint32_t>(body.size())) + body +
+           (body.size() % 2 ? std::string(1, '\0') : std::string());
+}
+
+// A .rmi as the players of the day wrote it: the tune in "data" after a chunk of odd size.
+std::string rmid(const std::string& tune) {
+    const std::string inner =
+        "RMID" + chunk("DISP", std::string("\1\0\0\0Tovrin", 10) + "!") + chunk("data", tune);
+    return "RIFF" + le32(static_cast<uint32_t>(inner.size())) + inner;
+}
+
 TEST_F(FluidMidiTest, TheTuneIsHeardAndLoopsWithoutAGap) {
     ASSERT_EQ(openFile(kTune, 41), MCIERR_NONE);
     MciPlayParms from0{0, 0};
@@ -141,6 +159,18 @@ TEST_F(FluidMidiTest, PauseFadesToSilenceAndContinuesWhereItStopped) {
     EXPECT_TRUE(notices.empty());
 }
 
+TEST_F(FluidMidiTest, ATuneInARiffWrapperIsHeard) {
+    const std::string dir = std::string(TOVRIN_TEST_TMP) + "/midi-rmi";
+    std::filesystem::create_directories(dir);
+    writeText(dir + "/tune.rmi", rmid(readText(kTune)));
+    ASSERT_EQ(openFile(dir + "/tune.rmi", 44), MCIERR_NONE);
+    ASSERT_EQ(fluidMidiDriver.command(MCI_PLAY, MCI_NOTIFY, nullptr), MCIERR_NONE);
+    const std::vector<float> heard = pull(3 * kRate);
+    double sum = 0;
+    for (float v : heard) sum += double{v} * v;
+    EXPECT_GT(dbfs(std::sqrt(sum / static_cast<double>(heard.size()))), -30.0);
+}
+
 TEST_F(FluidMidiTest, FilesItCannotPlayFailTheOpen) {
     const std::string dir = std::string(TOVRIN_TEST_TMP) + "/midi";
     std::filesystem::remove_all(dir);
@@ -150,9 +180,12 @@ TEST_F(FluidMidiTest, FilesItCannotPlayFailTheOpen) {
     writeText(dir + "/half.mid", tune.substr(0, tune.size() / 2));
     writeText(dir + "/empty.mid", "");
     writeText(dir + "/tune.txt", tune);
+    const std::string wrapped = rmid(tune);
+    writeText(dir + "/cut.rmi", wrapped.substr(0, wrapped.size() - 10));
+    writeText(dir + "/wave.rmi", "RIFF" + wrapped.substr(4, 4) + "WAVE" + wrapped.substr(12));
     ASSERT_EQ(mkfifo((dir + "/fifo.mid").c_str(), 0600), 0);
     for (const char* name : {"text.mid", "half.mid", "empty.mid", "tune.txt", "fifo.mid",
-                             "folder.mid", "missing.mid"}) {
+                             "folder.mid", "missing.mid", "cut.rmi", "wave.rmi"}) {
         EXPECT_NE(openFile(dir + "/" + name, 43), MCIERR_NONE) << name;
         EXPECT_EQ(fluidMidiSource(), nullptr) << name;
     }
@@ -196,6 +229,44 @@ TEST(MidiFileReader, FindsTheLastTickAndRefusesDamage) {
     for (const Case& c : cases) {
         const auto* data = reinterpret_cast<const uint8_t*>(c.bytes.data());
         EXPECT_EQ(midiFileLastTick(data, c.bytes.size()), c.lastTick) << c.what;
+    }
+}
+
+TEST(MidiFileReader, FindsTheTuneInsideARiffWrapperAndRefusesDamage) {
+    const std::string tune("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\4\0\xFF\x2F\0", 26);
+    const std::string wrapped = rmid(tune);
+    const size_t at = wrapped.size() - tune.size();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool found;
+        size_t offset, length;
+    };
+    const std::string afterSize = wrapped.substr(8);
+    const Case cases[] = {
+        {"a bare file is its own tune", tune, true, 0, tune.size()},
+        {"the data chunk after an odd-sized one", wrapped, true, at, tune.size()},
+        {"a junk chunk before the form", chunk("JUNK", "abc") + wrapped, true, at + 12,
+         tune.size()},
+        {"the data chunk cut short", wrapped.substr(0, wrapped.size() - 1), false, 0, 0},
+        {"a form of another type", "RIFF" + wrapped.substr(4, 4) + "WAVE" + wrapped.substr(12),
+         false, 0, 0},
+        {"no data chunk", "RIFF" + le32(14) + "RMID" + chunk("DISP", "ab"), false, 0, 0},
+        {"the data chunk outside the form",
+         "RIFF" + le32(16) + "RMID" + chunk("DISP", "abcd") + chunk("data", tune), false, 0, 0},
+        {"a chunk size past the end",
+         "RIFF" + le32(0xFFFFFFF0u) + "RMID" + "data" + le32(0xFFFFFFF0u) + tune, false, 0, 0},
+        {"the header alone", wrapped.substr(0, 12), false, 0, 0},
+        {"nothing", "", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        size_t offset = 99, length = 99;
+        const auto* data = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        ASSERT_EQ(midiFileBody(data, c.bytes.size(), &offset, &length), c.found) << c.what;
+        if (!c.found) continue;
+        EXPECT_EQ(offset, c.offset) << c.what;
+        EXPECT_EQ(length, c.length) << c.what;
+        EXPECT_EQ(midiFileLastTick(data + offset, length), 0) << c.what;
     }
 }
 

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QImage>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/help_host.h"
@@ -153,6 +156,42 @@ TEST_F(QtHelp, APageThatIsNoRegularFileIsRefusedNotWaitedFor) {
     helpHost.contents();
     EXPECT_EQ(shownPage(), "index.html");
     browser()->setSource(QUrl("waffen.html"));  // would block on reading the FIFO
+    helpHost = qtHelpHost(kHelp);
+    fs::remove_all(dir);
+}
+
+// A keyword's page is looked for by reading every page, and a page over the limit (a sparse
+// file of two megabytes) is neither searched nor shown.
+TEST_F(QtHelp, KeywordSearchAndPagesSkipWhatIsNoPageOfOurs) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(TOVRIN_TEST_TMP) / "help-hostile";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* page : {"index.html", "powerups.html"})
+        fs::copy_file(fs::path(TOVRIN_DATA_DIR) / "help" / page, dir / page);
+    // First in file-name order, so the search meets them before the real page.
+    ASSERT_EQ(mkfifo((dir / "a-fifo.html").c_str(), 0600), 0);
+    const std::string huge = (dir / "b-huge.html").string();
+    {
+        std::FILE* f = std::fopen(huge.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("<meta name=\"keywords\" content=\"Power-Ups\">", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(truncate(huge.c_str(), 2 << 20), 0);
+    helpHost = qtHelpHost(QString::fromStdString(dir.string()));
+    helpHost.keyword("Power-Ups");
+    EXPECT_EQ(shownPage(), "powerups.html");
+    // Its pictures are read the same way; in the real folder they are there.
+    helpHost = qtHelpHost(kHelp);
+    helpHost.keyword("Power-Ups");
+    QImage picture;
+    picture.loadFromData(
+        browser()->loadResource(QTextDocument::ImageResource, QUrl("powerup-0.png")).toByteArray());
+    EXPECT_FALSE(picture.isNull());
+    helpHost = qtHelpHost(QString::fromStdString(dir.string()));
+    browser()->setSource(QUrl("b-huge.html"));
+    EXPECT_FALSE(browser()->toPlainText().contains("Power-Ups"));
     helpHost = qtHelpHost(kHelp);
     fs::remove_all(dir);
 }

@@ -33,6 +33,9 @@ void fillTable() {
     }
 }
 
+// A short effect: ours are under 70 KB, a minute and a half of CD-quality sound is 16 MB.
+constexpr uint64_t kMaxEffectFileBytes = 16u << 20;
+
 // The table is built in: filled before anything in the program runs.
 const bool tableFilled = (fillTable(), true);
 
@@ -56,7 +59,8 @@ void loadSlot(EffectSlot& slot, const std::string& path) {
     if (!openFileSource(path.c_str(), &file)) return;
     const ByteSource source{&file, file.size, readFile};
     WaveChunks chunks{};
-    if (findWaveChunks(source, &chunks) == WaveCheck::Ok) {
+    // A larger file is no effect of ours: its chunks would be read into memory as they claim.
+    if (file.size <= kMaxEffectFileBytes && findWaveChunks(source, &chunks) == WaveCheck::Ok) {
         slot.format = readBlock(source, chunks.formatOffset, chunks.formatSize);
         slot.samples =
             slot.format ? readBlock(source, chunks.dataOffset, chunks.dataSize) : nullptr;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cdio/cd_image_check.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -81,7 +82,22 @@ std::vector<std::string> namedFiles(std::string_view text,
     return names;
 }
 
-bool sheetUsable(const std::string& sheet, std::initializer_list<const char*> keywords) {
+int64_t regularFileSize(const std::string& path) {
+    const int fd = openRegularFileDescriptor(path.c_str());
+    if (fd < 0) return -1;
+    struct stat st {};
+    const int64_t size = ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+    ::close(fd);
+    return size;
+}
+
+using SheetCheck = bool (*)(std::string_view, const DataFileSize&);
+
+// The sheet's files, and then its statements, in our own pass. A data file it names is found as
+// libcdio finds it (as written, or beside the sheet), else, for a cue sheet, the data file named
+// like the sheet, which libcdio reads in its place.
+bool sheetUsable(const std::string& sheet, std::initializer_list<const char*> keywords,
+                 SheetCheck sound, const std::string& stemData) {
     std::vector<uint8_t> bytes;
     if (readRegularFile(sheet.c_str(), kMaxSheetBytes, bytes) != ReadFileResult::Ok) return false;
     const std::size_t slash = sheet.rfind('/');
@@ -91,7 +107,38 @@ bool sheetUsable(const std::string& sheet, std::initializer_list<const char*> ke
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     for (const std::string& name : namedFiles(text, keywords))
         if (!namedFileUsable(folder, name)) return false;
-    return true;
+    return sound(text, [&](const std::string& name) {
+        if (name.empty()) return int64_t{-1};
+        for (const std::string& path : {name, name[0] == '/' ? std::string() : folder + name}) {
+            const int64_t size = path.empty() ? -1 : regularFileSize(path);
+            if (size >= 0) return size;
+        }
+        return stemData.empty() ? int64_t{-1} : regularFileSize(stemData);
+    });
+}
+
+bool nrgUsable(const std::string& path) {
+    const int fd = openRegularFileDescriptor(path.c_str());
+    if (fd < 0) return false;
+    struct stat st {};
+    bool sound = false;
+    if (::fstat(fd, &st) == 0) {
+        sound = nrgImageSound(
+            static_cast<uint64_t>(st.st_size), [fd](uint64_t offset, void* dst, std::size_t n) {
+                auto* out = static_cast<char*>(dst);
+                while (n > 0) {
+                    const ssize_t got = ::pread(fd, out, n, static_cast<off_t>(offset));
+                    if (got < 0 && errno == EINTR) continue;
+                    if (got <= 0) return false;
+                    out += got;
+                    offset += static_cast<uint64_t>(got);
+                    n -= static_cast<std::size_t>(got);
+                }
+                return true;
+            });
+    }
+    ::close(fd);
+    return sound;
 }
 
 // The name with its three-letter extension swapped, letter case kept letter by letter, as
@@ -125,13 +172,14 @@ CdSource checkCdSource(const char* name) {
         const bool isBin = strcasecmp(ext, "bin") == 0;
         const std::string cue = isBin ? withExtension(path, "cue") : path;
         const std::string bin = isBin ? path : withExtension(path, "bin");
-        if (!isRegularFile(bin) || !sheetUsable(cue, {"FILE"})) return {};
+        if (!isRegularFile(bin) || !sheetUsable(cue, {"FILE"}, cueSheetSound, bin)) return {};
         return {CdSourceKind::CueSheet, cue};
     }
     if (strcasecmp(ext, "toc") == 0) {
-        if (!sheetUsable(path, {"FILE", "AUDIOFILE", "DATAFILE"})) return {};
+        if (!sheetUsable(path, {"FILE", "AUDIOFILE", "DATAFILE"}, tocSheetSound, std::string()))
+            return {};
         return {CdSourceKind::Toc, path};
     }
-    if (strcasecmp(ext, "nrg") == 0 && isRegularFile(path)) return {CdSourceKind::Nrg, path};
+    if (strcasecmp(ext, "nrg") == 0 && nrgUsable(path)) return {CdSourceKind::Nrg, path};
     return {};
 }

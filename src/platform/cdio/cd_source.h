@@ -13,6 +13,6 @@ struct CdSource {
 };
 
 // A block device is a drive; a .cue or .bin, a .toc or a .nrg (any case) is an image whose sheet,
-// its data file and every existing file the sheet names are regular files. Anything else is
-// refused.
+// its data file and every existing file the sheet names are regular files, and whose sheet or
+// chunk chain passes our own check (cd_image_check.h). Anything else is refused.
 CdSource checkCdSource(const char* name);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cdio/cd_open.h"
 #include "platform/cdio/cd_source.h"
 #include "platform/sdl/sdl_audio.h"
 
@@ -121,33 +122,7 @@ void closeCd() {
 }
 
 uint32_t openCd(uint32_t id, const MciOpenParms&) {
-    // libcdio's own handler writes to stderr and may end the program on an error in a user's
-    // image: ours says nothing, and a failed open is silence.
-    cdio_log_set_handler([](cdio_log_level_t, const char*) {});
-    const char* name = deviceNameOf ? deviceNameOf() : nullptr;
-    CdIo_t* cdio = nullptr;
-    if (name && name[0]) {
-        const CdSource source = checkCdSource(name);
-        const char* path = source.path.c_str();
-        switch (source.kind) {
-            case CdSourceKind::Drive:
-                cdio = cdio_open(path, DRIVER_DEVICE);
-                break;
-            case CdSourceKind::CueSheet:
-                cdio = cdio_open_cue(path);
-                break;
-            case CdSourceKind::Toc:
-                cdio = cdio_open_cdrdao(path);
-                break;
-            case CdSourceKind::Nrg:
-                cdio = cdio_open_nrg(path);
-                break;
-            case CdSourceKind::Refused:
-                break;
-        }
-    } else {
-        cdio = cdio_open(nullptr, DRIVER_DEVICE);
-    }
+    CdIo_t* cdio = openCdSource(deviceNameOf ? deviceNameOf() : nullptr);
     if (!cdio) return MCIERR_FAILED;
     const track_t first = cdio_get_first_track_num(cdio);
     const track_t count = cdio_get_num_tracks(cdio);
@@ -236,6 +211,28 @@ uint32_t command(uint32_t command, uint32_t flags, void* parms) {
 }
 
 }  // namespace
+
+CdIo_t* openCdSource(const char* name) {
+    // libcdio's own handler writes to stderr and may end the program on an error in a user's
+    // image: ours says nothing, and a failed open is silence.
+    cdio_log_set_handler([](cdio_log_level_t, const char*) {});
+    if (!name || !name[0]) return cdio_open(nullptr, DRIVER_DEVICE);
+    const CdSource source = checkCdSource(name);
+    const char* path = source.path.c_str();
+    switch (source.kind) {
+        case CdSourceKind::Drive:
+            return cdio_open(path, DRIVER_DEVICE);
+        case CdSourceKind::CueSheet:
+            return cdio_open_cue(path);
+        case CdSourceKind::Toc:
+            return cdio_open_cdrdao(path);
+        case CdSourceKind::Nrg:
+            return cdio_open_nrg(path);
+        case CdSourceKind::Refused:
+            break;
+    }
+    return nullptr;
+}
 
 const MediaDriver cdioAudioDriver{claims, openCd, command, closeCd};
 

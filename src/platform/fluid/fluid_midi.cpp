@@ -41,6 +41,23 @@ uint32_t be32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
+uint32_t le32(const uint8_t* p) {
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+// The first chunk called `id` in [at, end), its header at `at` on success.
+bool findChunk(const uint8_t* data, const char* id, uint64_t& at, uint64_t end, uint32_t* size) {
+    while (at <= end && end - at >= 8) {
+        const uint32_t n = le32(data + at + 4);
+        if (std::memcmp(data + at, id, 4) == 0) {
+            *size = n;
+            return true;
+        }
+        at += 8 + uint64_t{n} + (n & 1u);
+    }
+    return false;
+}
+
 std::string findSoundFont() {
     namespace fs = std::filesystem;
     const char* dir = "/usr/share/sounds/sf2";
@@ -155,11 +172,15 @@ void closeMidi() {
 uint32_t openMidi(uint32_t id, const MciOpenParms& open) {
     std::vector<uint8_t> bytes;
     if (!readWholeFile(open.elementName, &bytes)) return MCIERR_FAILED;
-    const int32_t lastTick = midiFileLastTick(bytes.data(), bytes.size());
+    size_t offset = 0, length = 0;
+    if (!midiFileBody(bytes.data(), bytes.size(), &offset, &length)) return MCIERR_FAILED;
+    // FluidSynth reads only the bare file, so a .rmi is handed over without its wrapper.
+    const uint8_t* body = bytes.data() + offset;
+    const int32_t lastTick = midiFileLastTick(body, length);
     if (lastTick <= 0 || !ensureSynth()) return MCIERR_FAILED;
     fluid_player_t* player = new_fluid_player(midi.synth);
     if (!player) return MCIERR_FAILED;
-    if (fluid_player_add_mem(player, bytes.data(), bytes.size()) != FLUID_OK) {
+    if (fluid_player_add_mem(player, body, length) != FLUID_OK) {
         delete_fluid_player(player);
         return MCIERR_FAILED;
     }
@@ -218,6 +239,34 @@ int32_t fluidMidiTick() {
     const int32_t tick = midi.player ? fluid_player_get_current_tick(midi.player) : -1;
     sdlAudioUnlock();
     return tick;
+}
+
+bool midiFileBody(const uint8_t* data, size_t size, size_t* offset, size_t* length) {
+    if (size >= 4 && std::memcmp(data, "MThd", 4) == 0) {
+        *offset = 0;
+        *length = size;
+        return true;
+    }
+    // The top level: skip chunks until a RIFF form of type RMID.
+    uint64_t at = 0;
+    uint64_t formEnd = 0;
+    for (;;) {
+        uint32_t form = 0;
+        if (!findChunk(data, "RIFF", at, size, &form)) return false;
+        if (form >= 4 && size - at >= 12 && std::memcmp(data + at + 8, "RMID", 4) == 0) {
+            formEnd = std::min<uint64_t>(at + 8 + uint64_t{form}, size);
+            at += 12;
+            break;
+        }
+        at += 8 + uint64_t{form} + (form & 1u);
+    }
+    uint32_t chunk = 0;
+    if (!findChunk(data, "data", at, formEnd, &chunk)) return false;
+    // A chunk that claims more than the file holds is a damaged file, not a short tune.
+    if (size - (at + 8) < chunk) return false;
+    *offset = static_cast<size_t>(at + 8);
+    *length = chunk;
+    return true;
 }
 
 int32_t midiFileLastTick(const uint8_t* data, size_t size) {

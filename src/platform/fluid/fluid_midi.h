@@ -13,6 +13,12 @@ extern const MediaDriver fluidMidiDriver;
 // not one we can play. Exposed for the fuzzer and the tests.
 int32_t midiFileLastTick(const uint8_t* data, size_t size);
 
+// Where the Standard MIDI File lies in a file's bytes: the whole file when it begins with MThd,
+// or the "data" chunk of a RIFF "RMID" form (a .rmi), found as the wave reader finds its chunks:
+// other chunks skipped with their pad bytes, every size checked against the form and the file.
+// False when it is neither.
+bool midiFileBody(const uint8_t* data, size_t size, size_t* offset, size_t* length);
+
 // The open device's music input (tests pull from it directly); null when none is open.
 const struct MusicSource* fluidMidiSource();
 // The tick the open device's player has reached (tests check where a resume goes on); -1 when

@@ -18,6 +18,10 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -26,8 +30,21 @@ constexpr const char* kHelpOnHelpPage = "hilfe.html";
 
 QString helpFolder;
 
-// Pages and pictures are read only when they are regular files: a FIFO in the help folder
-// must not hang the game.
+// Our pages are a few kilobytes and our pictures less than a hundred.
+constexpr std::size_t kMaxPageBytes = 1u << 20;
+constexpr std::size_t kMaxPictureBytes = 4u << 20;
+
+// The whole file, read only when it is a regular file within the limit: a FIFO, or a kernel
+// file that waits for data, in the help folder must not hang the window's thread.
+bool readHelpFile(const QString& path, std::size_t maxBytes, QByteArray* out) {
+    std::vector<uint8_t> bytes;
+    if (readRegularFile(QFile::encodeName(path).constData(), maxBytes, bytes) != ReadFileResult::Ok)
+        return false;
+    *out = QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+    return true;
+}
+
 class HelpBrowser final : public QTextBrowser {
 public:
     using QTextBrowser::QTextBrowser;
@@ -38,8 +55,14 @@ public:
             url = source().isValid() ? source().resolved(name)
                                      : QUrl::fromLocalFile(QDir(helpFolder).filePath(name.path()));
         }
-        if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isFile()) return {};
-        return QTextBrowser::loadResource(type, name);
+        if (!url.isLocalFile()) return QTextBrowser::loadResource(type, name);
+        // The browser takes the bytes as it would take the file's: a page is decoded by its
+        // charset, a picture by its format.
+        QByteArray bytes;
+        const std::size_t limit =
+            type == QTextDocument::ImageResource ? kMaxPictureBytes : kMaxPageBytes;
+        if (!readHelpFile(url.toLocalFile(), limit, &bytes)) return {};
+        return bytes;
     }
 };
 
@@ -190,9 +213,9 @@ QString pageForKeyword(const QString& keyword) {
         QRegularExpression::CaseInsensitiveOption);
     const QDir dir(helpFolder);
     for (const QString& name : dir.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
-        QFile file(dir.filePath(name));
-        if (file.size() > (1 << 20) || !file.open(QIODevice::ReadOnly)) continue;
-        const QString text = QString::fromUtf8(file.readAll());
+        QByteArray bytes;
+        if (!readHelpFile(dir.filePath(name), kMaxPageBytes, &bytes)) continue;
+        const QString text = QString::fromUtf8(bytes);
         const QRegularExpressionMatch m = meta.match(text);
         if (!m.hasMatch()) continue;
         for (const QString& k : m.captured(1).split(u',', Qt::SkipEmptyParts))
