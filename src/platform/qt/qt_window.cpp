@@ -23,6 +23,7 @@
 #include "gfx/client_surface.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_frame_extents.h"
+#include "platform/qt/qt_key_gate.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_shm_present.h"
 #include "platform/window_host.h"
@@ -219,7 +220,9 @@ protected:
             // A frame paints what it changed before it returns, in one paint, instead of
             // posting an update that needs another turn of the loop.
             inFrame = true;
+            qtSetKeyGateDuringPlay(true);
             mainWindowProc(m->message, m->wParam, m->lParam);
+            qtSetKeyGateDuringPlay(false);
             inFrame = false;
             if (!frameChanged.isEmpty() && client->isVisible()) client->showFrame(frameChanged);
             frameChanged = QRect();
@@ -260,6 +263,32 @@ protected:
         if (!ours) return false;
         e->accept();  // a shortcut override taken: no shortcut is looked for
         return true;
+    }
+};
+// The keyboard comes back to the game after every modal window and menu, with or without a
+// window manager (without one, the focus would stay with the closed window, that is nowhere):
+// to the modal window still open, else to the field.
+void returnFocus() {
+    if (mainWindow == nullptr || destroyed || QApplication::activePopupWidget() != nullptr) return;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->activateWindow();
+        return;
+    }
+    if (!mainWindow->isVisible() || mainWindow->isMinimized()) return;
+    mainWindow->activateWindow();
+    mainWindow->client->setFocus(Qt::OtherFocusReason);
+}
+
+// Watches for modal windows and menus closing; the focus returns once the toolkit is done with
+// the closing (the next menu of the bar may be opening in its place).
+class FocusReturn : public QObject {
+protected:
+    bool eventFilter(QObject* target, QEvent* e) override {
+        if (e->type() != QEvent::Hide || !target->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(target);
+        if (w->isWindow() && w != mainWindow && (w->isModal() || qobject_cast<QMenu*>(w)))
+            QTimer::singleShot(0, mainWindow, returnFocus);
+        return false;
     }
 };
 bool quitRequested = false;
@@ -391,13 +420,15 @@ void fillWindowHost() {
     };
     h.messageBox = [](const char* text, const char* title, uint32_t flags) {
         QWidget* owner = QApplication::activeModalWidget();
-        return qtMessageBox(owner != nullptr ? owner : mainWindow, text, title, flags);
+        const int32_t answer =
+            qtMessageBox(owner != nullptr ? owner : mainWindow, text, title, flags);
+        returnFocus();
+        return answer;
     };
     h.runDialog = [](const DialogTemplate& t, DialogProc proc) {
         QWidget* owner = QApplication::activeModalWidget();
         const int32_t result = qtRunDialog(owner != nullptr ? owner : mainWindow, t, proc);
-        mainWindow->activateWindow();
-        mainWindow->client->setFocus();
+        returnFocus();
         return result;
     };
 }
@@ -420,6 +451,10 @@ QMainWindow* qtCreateMainWindow() {
     auto* repeats = new AutoRepeatFilter;
     repeats->setParent(mainWindow);
     qApp->installEventFilter(repeats);
+    auto* focus = new FocusReturn;
+    focus->setParent(mainWindow);
+    qApp->installEventFilter(focus);
+    qtInstallKeyGate();
 
     QScreen* screen = screenOf();
     const QRect sg = screen->geometry();
