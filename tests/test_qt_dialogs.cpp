@@ -23,6 +23,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QValidator>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -38,6 +39,7 @@
 #include "game/loadout.h"
 #include "game/play_state.h"
 #include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_key_gate.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/window_host.h"
 #include "res/dialog_ids.h"
@@ -830,6 +832,60 @@ TEST_F(QtGameDialogs, GameOverShowsTheLossReason) {
     EXPECT_EQ(shown, QStringLiteral("Sie haben zu viele gelbe Objekte verfehlt!"));
 }
 
+uint64_t nowMs() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+void sendTimedKey(QWidget* target, QEvent::Type type, int key, uint64_t time, bool repeat = false) {
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+    QKeyEvent e(type, key, Qt::NoModifier, text, repeat);
+    e.setTimestamp(time);
+    QApplication::sendEvent(target, &e);
+}
+
+// The player holds Left and taps Space to fire as GAME OVER opens: neither the arrow's repeats
+// nor the tap (pressed before the dialog was there, its press arriving after) act on the
+// dialog; a press made while it is open does. Outside play the keys act as always.
+TEST_F(QtGameDialogs, KeysHeldWhenADialogOpensDuringPlayDoNotActOnIt) {
+    qtInstallKeyGate();
+    for (bool duringPlay : {true, false}) {
+        SCOPED_TRACE(duringPlay ? "during play" : "outside play");
+        sendTimedKey(mainWindow(), QEvent::KeyPress, Qt::Key_Left, nowMs());
+        static bool stillOpen, focusKept;
+        stillOpen = focusKept = false;
+        whenOpen([](QWidget* w) {
+            ASSERT_NE(w, nullptr);
+            w->activateWindow();
+            QApplication::processEvents();
+            QWidget* focus = keyTarget(w);
+            ASSERT_NE(focus, w) << "a button has the focus";
+            for (int i = 0; i < 3; ++i)
+                for (int key : {Qt::Key_Left, Qt::Key_Down, Qt::Key_Tab})
+                    sendTimedKey(keyTarget(w), QEvent::KeyPress, key, nowMs(), true);
+            focusKept = keyTarget(w) == focus;
+            sendTimedKey(keyTarget(w), QEvent::KeyPress, Qt::Key_Space, nowMs() - 1000);
+            sendTimedKey(keyTarget(w), QEvent::KeyRelease, Qt::Key_Space, nowMs());
+            sendTimedKey(keyTarget(w), QEvent::KeyPress, Qt::Key_Return, nowMs(), true);
+            stillOpen = w->isVisible();
+            if (!stillOpen) return;
+            sendTimedKey(keyTarget(w), QEvent::KeyRelease, Qt::Key_Left, nowMs());
+            sendTimedKey(keyTarget(w), QEvent::KeyPress, Qt::Key_Space, nowMs());
+            sendTimedKey(keyTarget(w), QEvent::KeyRelease, Qt::Key_Space, nowMs());
+        });
+        qtSetKeyGateDuringPlay(duringPlay);
+        const int32_t result = showGameOverDialog();
+        qtSetKeyGateDuringPlay(false);
+        sendTimedKey(mainWindow(), QEvent::KeyRelease, Qt::Key_Left, nowMs());
+        EXPECT_EQ(stillOpen, duringPlay);
+        EXPECT_EQ(focusKept, duringPlay);
+        if (duringPlay) {
+            EXPECT_EQ(result, 1) << "the new Space press chose the focused button";
+        }
+    }
+}
+
 TEST_F(QtGameDialogs, DialogsOpenCentredOnTheScreen) {
     static QPoint pos;
     static QSize size;
@@ -927,6 +983,40 @@ TEST(QtMessageBox, MinimisedBoxComesBackWithItsOwner) {
     EXPECT_TRUE(minimisedThen);
     EXPECT_FALSE(boxAfter);
     EXPECT_FALSE(ownerAfter);
+}
+
+// The same frame as the dialogs: nothing of the window manager's, its own title bar above the
+// text, the whole title shown.
+TEST(QtMessageBox, BoxesHaveTheDialogsTitleBarOnly) {
+    app();
+    static bool frameless = false, captionIsText = true;
+    static QRect captionRect, textRect;
+    static int boxWidth = 0;
+    whenOpen([](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        auto* box = qobject_cast<QMessageBox*>(w);
+        frameless =
+            (box->windowFlags() & Qt::FramelessWindowHint) && (box->windowFlags() & Qt::Dialog);
+        QWidget* caption = box->childAt(box->width() / 2, 4);
+        captionRect = caption != nullptr ? caption->geometry() : QRect();
+        captionIsText = qobject_cast<QLabel*>(caption) != nullptr;
+        for (QLabel* l : box->findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("Kann die Datei nicht öffnen!"))
+                textRect = l->geometry();
+        boxWidth = box->width();
+        for (QAbstractButton* b : box->buttons()) b->click();
+    });
+    const char* title = "Ein sehr langer Titel, l\xC3\xA4nger als der Text darunter";
+    EXPECT_EQ(qtMessageBox(nullptr, "Kann die Datei nicht öffnen!", title, MB_OK | MB_ICONERROR),
+              IDOK);
+    EXPECT_TRUE(frameless);
+    ASSERT_TRUE(captionRect.isValid());
+    EXPECT_FALSE(captionIsText) << "the bar, not the text";
+    ASSERT_TRUE(textRect.isValid());
+    EXPECT_LE(captionRect.bottom(), textRect.top());
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GT(boxWidth, QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(title)));
 }
 
 TEST(QtMessageBox, NoticesHaveOneOkButtonAndTheirIcon) {

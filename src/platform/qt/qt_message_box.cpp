@@ -44,12 +44,13 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override {
-        if (e->type() == QEvent::ActivationChange) caption->update();
+        if (e->type() == QEvent::ActivationChange && caption != nullptr) caption->update();
         keepModalOnScreen(this, e);
         QMessageBox::changeEvent(e);
     }
     void resizeEvent(QResizeEvent* e) override {
         QMessageBox::resizeEvent(e);
+        if (caption == nullptr) return;
         const int b = kDialogBorder;
         caption->setGeometry(b, b, width() - 2 * b, DialogCaption::barHeight(font()));
     }

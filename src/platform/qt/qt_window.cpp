@@ -248,6 +248,55 @@ protected:
 MainWindow* mainWindow = nullptr;
 bool destroyed = false;
 
+// The mnemonic letter of a menu text ("Be&enden" -> 'e'), none for "&&".
+QChar mnemonicOf(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] != u'&') return text[i + 1].toCaseFolded();
+        ++i;
+    }
+    return QChar();
+}
+
+// A letter chooses the one enabled item it is the mnemonic of at once, even where a greyed item
+// has it too; where enabled items share it, each press moves to the next of them. Greyed items
+// never take it.
+class GameMenu final : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::ShiftModifier;
+        const QString text = e->text();
+        if (mods != Qt::NoModifier || text.size() != 1 || !text[0].isLetterOrNumber())
+            return QMenu::keyPressEvent(e);
+        const QChar key = text[0].toCaseFolded();
+        QAction* first = nullptr;
+        QAction* afterCurrent = nullptr;
+        bool pastCurrent = false;
+        int count = 0;
+        for (QAction* a : actions()) {
+            if (a == activeAction()) pastCurrent = true;
+            if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
+            if (mnemonicOf(a->text()) != key) continue;
+            ++count;
+            if (first == nullptr) first = a;
+            if (pastCurrent && a != activeAction() && afterCurrent == nullptr) afterCurrent = a;
+        }
+        e->accept();
+        if (count == 0) return;
+        if (count > 1) {
+            setActiveAction(afterCurrent != nullptr ? afterCurrent : first);
+            return;
+        }
+        // The toolkit's own Enter: runs the item, or opens its submenu, closing what it must.
+        setActiveAction(first);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QMenu::keyPressEvent(&enter);
+    }
+};
+
 // The game ignores auto-repeated keys; the main window's are dropped as they arrive, before the
 // toolkit looks for shortcuts in them or hands them on. Dialogs and menus keep theirs.
 class AutoRepeatFilter : public QObject {
@@ -304,13 +353,15 @@ void buildMenu(MainWindow* w) {
         QMenu* into = submenu != nullptr ? submenu : popup;
         switch (e.kind) {
             case MenuEntryKind::Popup:
-                popup = w->menuBar()->addMenu(QString::fromUtf8(e.text));
+                popup = new GameMenu(QString::fromUtf8(e.text), w->menuBar());
+                w->menuBar()->addMenu(popup);
                 break;
             case MenuEntryKind::PopupEnd:
                 popup = nullptr;
                 break;
             case MenuEntryKind::SubmenuBegin:
-                submenu = popup->addMenu(QString::fromUtf8(e.text));
+                submenu = new GameMenu(QString::fromUtf8(e.text), popup);
+                popup->addMenu(submenu);
                 break;
             case MenuEntryKind::SubmenuEnd:
                 submenu = nullptr;
