@@ -24,6 +24,7 @@
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_frame_extents.h"
 #include "platform/qt/qt_key_gate.h"
+#include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_shm_present.h"
 #include "platform/window_host.h"
@@ -42,34 +43,11 @@ struct PostedMessageEvent : QEvent {
     LParam lParam;
 };
 
-// Qt's key codes to the game's virtual keys; 0 for keys the game does not know.
+// The window system gives the keys' places (X keycodes) as well as their symbols.
+bool keysByPlace = false;
+
 int32_t virtualKey(const QKeyEvent* e) {
-    const bool keypad = (e->modifiers() & Qt::KeypadModifier) != 0;
-    const int key = e->key();
-    if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9) return VK_NUMPAD0 + (key - Qt::Key_0);
-    switch (key) {
-        case Qt::Key_Left:
-            return keypad ? VK_NUMPAD4 : VK_LEFT;
-        case Qt::Key_Right:
-            return keypad ? VK_NUMPAD6 : VK_RIGHT;
-        case Qt::Key_Up:
-            return keypad ? VK_NUMPAD8 : VK_UP;
-        case Qt::Key_Down:
-            return keypad ? VK_NUMPAD2 : VK_DOWN;
-        case Qt::Key_Space:
-            return VK_SPACE;
-        case Qt::Key_Escape:
-            return VK_ESCAPE;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return VK_RETURN;
-        default:
-            break;
-    }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + (key - Qt::Key_F1);
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
-    return 0;
+    return qtVirtualKey(e, keysByPlace);
 }
 
 class ClientWidget : public QWidget {
@@ -488,6 +466,8 @@ void fillWindowHost() {
 
 QMainWindow* qtCreateMainWindow() {
     mainWindow = new MainWindow;
+    const QString platform = QGuiApplication::platformName();
+    keysByPlace = platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
     mainWindow->setWindowTitle(QStringLiteral("Tovrin"));
     mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     buildMenu(mainWindow);
