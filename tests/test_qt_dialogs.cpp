@@ -845,14 +845,15 @@ void sendTimedKey(QWidget* target, QEvent::Type type, int key, uint64_t time, bo
     QApplication::sendEvent(target, &e);
 }
 
-// The player holds Left and taps Space to fire as GAME OVER opens: neither the arrow's repeats
-// nor the tap (pressed before the dialog was there, its press arriving after) act on the
-// dialog; a press made while it is open does. Outside play the keys act as always.
+// The player holds Left and Enter and taps Space to fire as GAME OVER opens: neither the keys'
+// repeats nor the tap (pressed before the dialog was there, its press arriving after) act on
+// the dialog; a press made while it is open does. Outside play the keys act as always.
 TEST_F(QtGameDialogs, KeysHeldWhenADialogOpensDuringPlayDoNotActOnIt) {
     qtInstallKeyGate();
     for (bool duringPlay : {true, false}) {
         SCOPED_TRACE(duringPlay ? "during play" : "outside play");
         sendTimedKey(mainWindow(), QEvent::KeyPress, Qt::Key_Left, nowMs());
+        sendTimedKey(mainWindow(), QEvent::KeyPress, Qt::Key_Return, nowMs());
         static bool stillOpen, focusKept;
         stillOpen = focusKept = false;
         whenOpen([](QWidget* w) {
@@ -868,11 +869,18 @@ TEST_F(QtGameDialogs, KeysHeldWhenADialogOpensDuringPlayDoNotActOnIt) {
             sendTimedKey(keyTarget(w), QEvent::KeyPress, Qt::Key_Space, nowMs() - 1000);
             sendTimedKey(keyTarget(w), QEvent::KeyRelease, Qt::Key_Space, nowMs());
             sendTimedKey(keyTarget(w), QEvent::KeyPress, Qt::Key_Return, nowMs(), true);
+            // Enter held too, and one of its repeats not recognised as such: a release and a
+            // press of the same moment.
+            const uint64_t repeat = nowMs();
+            sendTimedKey(keyTarget(w), QEvent::KeyRelease, Qt::Key_Return, repeat);
+            sendTimedKey(keyTarget(w), QEvent::KeyPress, Qt::Key_Return, repeat);
+            sendTimedKey(keyTarget(w), QEvent::KeyRelease, Qt::Key_Return, repeat + 30);
             stillOpen = w->isVisible();
             if (!stillOpen) return;
             sendTimedKey(keyTarget(w), QEvent::KeyRelease, Qt::Key_Left, nowMs());
-            sendTimedKey(keyTarget(w), QEvent::KeyPress, Qt::Key_Space, nowMs());
-            sendTimedKey(keyTarget(w), QEvent::KeyRelease, Qt::Key_Space, nowMs());
+            // Some time later: a press of its own, not the other half of a release.
+            sendTimedKey(keyTarget(w), QEvent::KeyPress, Qt::Key_Space, nowMs() + 100);
+            sendTimedKey(keyTarget(w), QEvent::KeyRelease, Qt::Key_Space, nowMs() + 150);
         });
         qtSetKeyGateDuringPlay(duringPlay);
         const int32_t result = showGameOverDialog();

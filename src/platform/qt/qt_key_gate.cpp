@@ -40,6 +40,11 @@ struct Gate {
     QPointer<QWidget> window;
     int64_t openedAt = 0;  // steady milliseconds
     KeySet held;           // down when it opened, not yet released
+    // The last release of a held key. The toolkit tells an auto-repeat from the release and
+    // press it is made of only when it sees both at once; one it misses has a release and a
+    // press of the same moment, and the key is still held.
+    uint32_t releasedCode = 0;
+    uint64_t releasedAt = 0;
 };
 
 KeySet keysDown;
@@ -72,6 +77,10 @@ void learnClock(const QKeyEvent* e) {
 // A press the gate must hold back: one made before the gate opened, even if it arrives only
 // now; one without a time counts as before when its key was down at the opening.
 bool pressHeldBack(const QKeyEvent* e, Gate& g, uint32_t code) {
+    if (e->timestamp() != 0 && code == g.releasedCode && e->timestamp() == g.releasedAt) {
+        g.held.add(code);
+        return true;
+    }
     if (e->timestamp() == 0 || !clockKnown) return g.held.has(code);
     if (static_cast<int64_t>(e->timestamp()) + clockOffset < g.openedAt) {
         g.held.add(code);
@@ -108,6 +117,10 @@ protected:
         if (!drop && t == QEvent::KeyRelease) {
             drop = g->held.has(code);
             g->held.remove(code);
+            if (drop) {
+                g->releasedCode = code;
+                g->releasedAt = k->timestamp();
+            }
         } else if (!drop) {
             drop = pressHeldBack(k, *g, code);
         }
@@ -143,4 +156,6 @@ void qtGateModalKeys(QWidget* modal) {
     free->window = modal;
     free->openedAt = steadyMs();
     free->held = keysDown;
+    free->releasedCode = 0;
+    free->releasedAt = 0;
 }
