@@ -174,7 +174,7 @@ void place(HelpWindow& w) {
     if (placed && outer != inner)
         frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    const QSize least = QSize(320, 240).grownBy(frame);
+    const QSize least = QSize(320, 240).expandedTo(w.minimumSizeHint()).grownBy(frame);
     const QRect a = screen->availableGeometry();
     QRect to;
     if (!placed) {
