@@ -1,6 +1,6 @@
 #include "platform/qt/qt_dialog.h"
 
-#include <qdrawutil.h>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,8 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -24,12 +22,10 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionSpinBox>
 #include <QStylePainter>
-#include <QWindow>
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -98,10 +94,7 @@ int32_t numberIn(const QString& text, int32_t lo, int32_t hi) {
 // typing is not.
 class UpDownEdit final : public QAbstractSpinBox {
 public:
-    explicit UpDownEdit(QWidget* parent) : QAbstractSpinBox(parent) {
-        setAlignment(Qt::AlignLeft);
-        setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
-    }
+    explicit UpDownEdit(QWidget* parent) : QAbstractSpinBox(parent) { setAlignment(Qt::AlignLeft); }
     std::function<void()> onStep;
     int32_t lo = 0, hi = 100;
 
@@ -146,7 +139,7 @@ class TemplateDialog;
 
 struct Entry {
     int32_t id;
-    DialogItemKind kind;  // UpDown entries share the spin box of their edit
+    DialogItemKind kind;  // UpDown entries share their edit's widget
     QWidget* widget;
     QButtonGroup* group;
 };
