@@ -313,7 +313,8 @@ protected:
     bool eventFilter(QObject* target, QEvent* e) override {
         if (e->type() != QEvent::Hide || !target->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(target);
-        if (w->isWindow() && w != mainWindow && (w->isModal() || qobject_cast<QMenu*>(w)))
+        // Only the menu bar's menus: a context menu of the help window leaves the focus there.
+        if (w->isWindow() && w != mainWindow && (w->isModal() || dynamic_cast<GameMenu*>(w)))
             QTimer::singleShot(0, mainWindow, returnFocus);
         return false;
     }
