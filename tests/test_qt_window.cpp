@@ -2,12 +2,15 @@
 // window's size limits, and how keys and menu choices reach the window procedure.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWindow>
 #include <filesystem>
 #include <string>
@@ -312,6 +315,22 @@ TEST_F(QtWindow, KeyboardComesBackToTheGameAfterAMenu) {
     typeInto(options, Qt::Key_Escape, "");
     QApplication::processEvents();
     EXPECT_FALSE(options->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), window->centralWidget());
+}
+
+// After a modal window the field has the keys, wherever they were before it opened.
+TEST_F(QtWindow, KeyboardComesBackToTheGameAfterAModalWindow) {
+    window->activateWindow();
+    window->menuBar()->setFocus(Qt::ShortcutFocusReason);
+    QApplication::processEvents();
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons()) b->click();
+    });
+    EXPECT_EQ(windowHost.messageBox("Kann die Datei nicht öffnen!", "Fehler", MB_OK | MB_ICONERROR),
+              IDOK);
+    QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), window->centralWidget());
 }
 
