@@ -3,6 +3,7 @@
 // Latin, else by the US letter at that place.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <cstdint>
 
@@ -97,3 +98,9 @@ TEST(QtKeys, WithoutPlacesTheKeyItselfCounts) {
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);  // owns the keyboard device the events name
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -135,7 +135,9 @@ protected:
 void qtInstallKeyGate() {
     if (installed || qApp == nullptr) return;
     installed = true;
-    qApp->installEventFilter(new KeyGate);
+    auto* gate = new KeyGate;
+    gate->setParent(qApp);
+    qApp->installEventFilter(gate);
 }
 
 void qtSetKeyGateDuringPlay(bool on) {
