@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,9 +21,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
-#include <QSpinBox>
 #include <QTimer>
 #include <QValidator>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -32,11 +33,13 @@
 
 #include "config/settings.h"
 #include "dialogs/audio_dialogs.h"
+#include "dialogs/cheats_dialog.h"
 #include "dialogs/dialog_common.h"
 #include "dialogs/game_dialogs.h"
 #include "game/loadout.h"
 #include "game/play_state.h"
 #include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_key_gate.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/window_host.h"
 #include "res/dialog_ids.h"
@@ -288,7 +291,7 @@ TEST(QtDialogs, EveryTemplateBecomesItsWidgetsInDialogUnitsOfTheFont) {
                 case DialogItemKind::Edit:
                 case DialogItemKind::DigitsEdit:
                     if (spinBox)
-                        EXPECT_NE(qobject_cast<QSpinBox*>(w), nullptr);
+                        EXPECT_NE(qobject_cast<QAbstractSpinBox*>(w), nullptr);
                     else if (auto* le = qobject_cast<QLineEdit*>(w))
                         EXPECT_EQ((le->alignment() & Qt::AlignHCenter) != 0,
                                   (it.flags & kCentred) != 0);
@@ -558,7 +561,7 @@ TEST(QtDialogs, TrackbarMovesAreScrollNoticesButTheProcedureSettingIsNot) {
     EXPECT_EQ(openHost->position(50), 3);
 }
 
-TEST(QtDialogs, EditWithUpDownIsOneSpinBoxWithoutSeparators) {
+TEST(QtDialogs, EditWithUpDownKeepsWhatIsTypedAndStepsWithinTheRange) {
     seen.clear();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     auto d = build(kSpinFixture, recordingProc);
@@ -566,9 +569,9 @@ TEST(QtDialogs, EditWithUpDownIsOneSpinBoxWithoutSeparators) {
     int32_t bx = 0, by = 0;
     qtDialogBaseUnits(d->font(), &bx, &by);
 
-    auto spins = d->findChildren<QSpinBox*>();
+    auto spins = d->findChildren<QAbstractSpinBox*>();
     ASSERT_EQ(spins.size(), 1);
-    QSpinBox* spin = spins[0];
+    QAbstractSpinBox* spin = spins[0];
     EXPECT_EQ(itemId(spin), 10);
     EXPECT_EQ(spin->geometry(),
               QRect(mulDiv(8, bx, 4), mulDiv(8, by, 8), mulDiv(40, bx, 4), mulDiv(12, by, 8)));
@@ -576,8 +579,7 @@ TEST(QtDialogs, EditWithUpDownIsOneSpinBoxWithoutSeparators) {
 
     openHost->setRange(11, 1, 5000);
     openHost->setPosition(11, 1234);
-    EXPECT_EQ(spin->value(), 1234);
-    EXPECT_EQ(openHost->itemText(10), "1234");
+    EXPECT_EQ(openHost->itemText(10), "1234") << "no thousands separator";
     openHost->setItemText(10, "17");
     EXPECT_EQ(openHost->position(11), 17);
     EXPECT_TRUE(seen.empty());
@@ -585,7 +587,52 @@ TEST(QtDialogs, EditWithUpDownIsOneSpinBoxWithoutSeparators) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].event, DialogEvent::Scroll);
     EXPECT_EQ(seen[0].id, 11);
-    EXPECT_EQ(openHost->position(11), 18);
+    EXPECT_EQ(openHost->itemText(10), "18");
+
+    // Typed text stays as it is, in the range or not; only digits go in, as many as it shows.
+    openHost->setRange(11, 1, 20);
+    d->show();
+    spin->setFocus();
+    QApplication::processEvents();
+    struct Case {
+        const char* typed;
+        const char* text;      // what the procedure reads
+        int32_t position;      // the up-down's number
+        const char* stepUp;    // the text after one step up from the typed text: a number out
+        const char* stepDown;  // of the range steps onto its nearer end
+    };
+    const Case cases[] = {
+        {"150", "150", 20, "20", "20"},
+        {"0", "0", 1, "1", "1"},
+        {"", "", 1, "1", "1"},
+        {"1a2", "12", 12, "13", "11"},
+        {"99999999999999999999", nullptr, 20, "20", "20"},  // as many digits as it shows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (int step : {1, -1}) {
+            spin->selectAll();
+            typeChar(spin, Qt::Key_Backspace, QString());
+            for (const char* p = c.typed; *p != 0; ++p)
+                typeChar(spin, Qt::Key_0 + (*p - '0'), QString(QChar::fromLatin1(*p)));
+            const std::string text = openHost->itemText(10);
+            if (c.text != nullptr) {
+                EXPECT_EQ(text, c.text);
+            } else {
+                EXPECT_GE(text.size(), 3u);
+                EXPECT_LT(text.size(), 10u);
+                EXPECT_EQ(std::string(c.typed).substr(0, text.size()), text);
+            }
+            EXPECT_EQ(openHost->position(11), c.position);
+            // Focus leaving the field changes nothing.
+            control(d.get(), kIdOk)->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+            EXPECT_EQ(openHost->itemText(10), text);
+            spin->setFocus();
+            spin->stepBy(step);
+            EXPECT_EQ(openHost->itemText(10), step > 0 ? c.stepUp : c.stepDown);
+        }
+    }
 
     // The lone edits: a plain one and one that takes digits only.
     auto* plain = controlAs<QLineEdit>(d.get(), 12);
@@ -785,6 +832,68 @@ TEST_F(QtGameDialogs, GameOverShowsTheLossReason) {
     EXPECT_EQ(shown, QStringLiteral("Sie haben zu viele gelbe Objekte verfehlt!"));
 }
 
+uint64_t nowMs() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+void sendTimedKey(QWidget* target, QEvent::Type type, int key, uint64_t time, bool repeat = false) {
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+    QKeyEvent e(type, key, Qt::NoModifier, text, repeat);
+    e.setTimestamp(time);
+    QApplication::sendEvent(target, &e);
+}
+
+// The player holds Left and Enter and taps Space to fire as GAME OVER opens: neither the keys'
+// repeats nor the tap (pressed before the dialog was there, its press arriving after) act on
+// the dialog; a press made while it is open does. Outside play the keys act as always.
+TEST_F(QtGameDialogs, KeysHeldWhenADialogOpensDuringPlayDoNotActOnIt) {
+    qtInstallKeyGate();
+    for (bool duringPlay : {true, false}) {
+        SCOPED_TRACE(duringPlay ? "during play" : "outside play");
+        sendTimedKey(mainWindow(), QEvent::KeyPress, Qt::Key_Left, nowMs());
+        sendTimedKey(mainWindow(), QEvent::KeyPress, Qt::Key_Return, nowMs());
+        static bool stillOpen, focusKept;
+        stillOpen = focusKept = false;
+        whenOpen([](QWidget* w) {
+            ASSERT_NE(w, nullptr);
+            w->activateWindow();
+            QApplication::processEvents();
+            QWidget* focus = keyTarget(w);
+            ASSERT_NE(focus, w) << "a button has the focus";
+            for (int i = 0; i < 3; ++i)
+                for (int key : {Qt::Key_Left, Qt::Key_Down, Qt::Key_Tab})
+                    sendTimedKey(keyTarget(w), QEvent::KeyPress, key, nowMs(), true);
+            focusKept = keyTarget(w) == focus;
+            sendTimedKey(keyTarget(w), QEvent::KeyPress, Qt::Key_Space, nowMs() - 1000);
+            sendTimedKey(keyTarget(w), QEvent::KeyRelease, Qt::Key_Space, nowMs());
+            sendTimedKey(keyTarget(w), QEvent::KeyPress, Qt::Key_Return, nowMs(), true);
+            // Enter held too, and one of its repeats not recognised as such: a release and a
+            // press of the same moment.
+            const uint64_t repeat = nowMs();
+            sendTimedKey(keyTarget(w), QEvent::KeyRelease, Qt::Key_Return, repeat);
+            sendTimedKey(keyTarget(w), QEvent::KeyPress, Qt::Key_Return, repeat);
+            sendTimedKey(keyTarget(w), QEvent::KeyRelease, Qt::Key_Return, repeat + 30);
+            stillOpen = w->isVisible();
+            if (!stillOpen) return;
+            sendTimedKey(keyTarget(w), QEvent::KeyRelease, Qt::Key_Left, nowMs());
+            // Some time later: a press of its own, not the other half of a release.
+            sendTimedKey(keyTarget(w), QEvent::KeyPress, Qt::Key_Space, nowMs() + 100);
+            sendTimedKey(keyTarget(w), QEvent::KeyRelease, Qt::Key_Space, nowMs() + 150);
+        });
+        qtSetKeyGateDuringPlay(duringPlay);
+        const int32_t result = showGameOverDialog();
+        qtSetKeyGateDuringPlay(false);
+        sendTimedKey(mainWindow(), QEvent::KeyRelease, Qt::Key_Left, nowMs());
+        EXPECT_EQ(stillOpen, duringPlay);
+        EXPECT_EQ(focusKept, duringPlay);
+        if (duringPlay) {
+            EXPECT_EQ(result, 1) << "the new Space press chose the focused button";
+        }
+    }
+}
+
 TEST_F(QtGameDialogs, DialogsOpenCentredOnTheScreen) {
     static QPoint pos;
     static QSize size;
@@ -884,6 +993,40 @@ TEST(QtMessageBox, MinimisedBoxComesBackWithItsOwner) {
     EXPECT_FALSE(ownerAfter);
 }
 
+// The same frame as the dialogs: nothing of the window manager's, its own title bar above the
+// text, the whole title shown.
+TEST(QtMessageBox, BoxesHaveTheDialogsTitleBarOnly) {
+    app();
+    static bool frameless = false, captionIsText = true;
+    static QRect captionRect, textRect;
+    static int boxWidth = 0;
+    whenOpen([](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        auto* box = qobject_cast<QMessageBox*>(w);
+        frameless =
+            (box->windowFlags() & Qt::FramelessWindowHint) && (box->windowFlags() & Qt::Dialog);
+        QWidget* caption = box->childAt(box->width() / 2, 4);
+        captionRect = caption != nullptr ? caption->geometry() : QRect();
+        captionIsText = qobject_cast<QLabel*>(caption) != nullptr;
+        for (QLabel* l : box->findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("Kann die Datei nicht öffnen!"))
+                textRect = l->geometry();
+        boxWidth = box->width();
+        for (QAbstractButton* b : box->buttons()) b->click();
+    });
+    const char* title = "Ein sehr langer Titel, l\xC3\xA4nger als der Text darunter";
+    EXPECT_EQ(qtMessageBox(nullptr, "Kann die Datei nicht öffnen!", title, MB_OK | MB_ICONERROR),
+              IDOK);
+    EXPECT_TRUE(frameless);
+    ASSERT_TRUE(captionRect.isValid());
+    EXPECT_FALSE(captionIsText) << "the bar, not the text";
+    ASSERT_TRUE(textRect.isValid());
+    EXPECT_LE(captionRect.bottom(), textRect.top());
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GT(boxWidth, QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(title)));
+}
+
 TEST(QtMessageBox, NoticesHaveOneOkButtonAndTheirIcon) {
     app();
     struct Case {
@@ -920,29 +1063,103 @@ TEST_F(QtGameDialogs, SoundDialogGreysItsPoliciesAndStoresOnOk) {
     EXPECT_EQ(settings.soundEffWhen, 3);
 }
 
-TEST_F(QtGameDialogs, MusicDialogTracksAreSpinBoxesClampedOnOk) {
-    settings.music = 2;
-    settings.startTrack = 3;
-    settings.endTrack = 5;
-    whenOpen([](QWidget* w) {
-        using namespace music_dialog;
-        ASSERT_NE(w, nullptr);
-        auto* d = static_cast<QDialog*>(w);
-        auto* from = controlAs<QSpinBox>(d, kFromEdit);
-        auto* to = controlAs<QSpinBox>(d, kToEdit);
-        ASSERT_NE(from, nullptr);
-        ASSERT_NE(to, nullptr);
-        EXPECT_EQ(from->value(), 3);
-        EXPECT_EQ(to->value(), 5);
-        EXPECT_EQ(from->maximum(), 50);
-        EXPECT_FALSE(control(d, kNameEdit)->isEnabled());
-        EXPECT_TRUE(control(d, kCdGroup)->isEnabled());
-        from->setValue(9);
-        controlAs<QAbstractButton>(d, kIdOk)->click();
-    });
-    EXPECT_EQ(showMusicDialog(), 1);
-    EXPECT_EQ(settings.startTrack, 9);
-    EXPECT_EQ(settings.endTrack, 9);  // raised to the first track
+// The ways of pressing "&OK": Enter in the field, its mnemonic (which takes the focus to the
+// button first), and the mouse (the same, by another reason).
+enum class OkBy { Enter, Mnemonic, Mouse };
+
+void pressOk(QDialog* d, int32_t okId, OkBy by) {
+    auto* ok = controlAs<QAbstractButton>(d, okId);
+    ASSERT_NE(ok, nullptr);
+    if (by == OkBy::Enter) {
+        sendKey(keyTarget(d), Qt::Key_Return);
+        return;
+    }
+    ok->setFocus(by == OkBy::Mouse ? Qt::MouseFocusReason : Qt::ShortcutFocusReason);
+    QApplication::processEvents();
+    ok->click();
+}
+
+// Replaces the field's text by typing, as the player does.
+void typeInto(QDialog* d, int32_t id, const char* text) {
+    auto* field = controlAs<QAbstractSpinBox>(d, id);
+    ASSERT_NE(field, nullptr);
+    field->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    field->selectAll();
+    typeChar(field, Qt::Key_Backspace, QString());
+    for (const char* p = text; *p != 0; ++p)
+        typeChar(field, Qt::Key_0 + (*p - '0'), QString(QChar::fromLatin1(*p)));
+}
+
+TEST_F(QtGameDialogs, MusicTrackFieldsAreReadAsTypedWhicheverWayOkIsPressed) {
+    struct Case {
+        const char *from, *to;
+        int32_t start, end;
+    };
+    const Case cases[] = {
+        {"75", "9", 50, 50}, {"0", "0", 1, 1}, {"", "", 1, 1}, {"9", "3", 9, 9}, {"4", "12", 4, 12},
+    };
+    for (const Case& c : cases) {
+        for (OkBy by : {OkBy::Enter, OkBy::Mnemonic, OkBy::Mouse}) {
+            SCOPED_TRACE(testing::Message() << c.from << " " << c.to << " by " << int(by));
+            settings.music = 2;
+            settings.startTrack = 3;
+            settings.endTrack = 5;
+            static const Case* now;
+            static OkBy pressBy;
+            now = &c;
+            pressBy = by;
+            whenOpen([](QWidget* w) {
+                using namespace music_dialog;
+                ASSERT_NE(w, nullptr);
+                auto* d = static_cast<QDialog*>(w);
+                EXPECT_FALSE(control(d, kNameEdit)->isEnabled());
+                typeInto(d, kFromEdit, now->from);
+                typeInto(d, kToEdit, now->to);
+                pressOk(d, kIdOk, pressBy);
+            });
+            EXPECT_EQ(showMusicDialog(), 1);
+            EXPECT_EQ(settings.startTrack, c.start);
+            EXPECT_EQ(settings.endTrack, c.end);
+        }
+    }
+}
+
+TEST_F(QtGameDialogs, CheatFieldsAreReadAsTypedWhicheverWayOkIsPressed) {
+    using namespace cheats_dialog;
+    struct Case {
+        int32_t field;
+        const char* typed;
+        std::function<int32_t()> read;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {kLivesEdit, "12", [] { return loadout.lives; }, 9},
+        {kRangeEdit, "9", [] { return (loadout.rangeTarget - 64) / 32; }, 7},
+        {kEnergyEdit, "", [] { return loadout.energy; }, 1},
+        {kEnergyEdit, "0", [] { return loadout.energy; }, 1},
+        {shotsEdit(2), "75", [] { return loadout.shotCount[1]; }, 5},
+    };
+    for (const Case& c : cases) {
+        for (OkBy by : {OkBy::Enter, OkBy::Mnemonic, OkBy::Mouse}) {
+            SCOPED_TRACE(testing::Message() << c.field << " " << c.typed << " by " << int(by));
+            gameRunning = 1;
+            loadout = {3, 4200, 6, 3, 100, 128, {0, 1, 0, 0, 1, 0}, {3, 2, 0, 0, 4, 0}, 4};
+            static const Case* now;
+            static OkBy pressBy;
+            now = &c;
+            pressBy = by;
+            whenOpen([](QWidget* w) {
+                ASSERT_NE(w, nullptr);
+                auto* d = static_cast<QDialog*>(w);
+                typeInto(d, now->field, now->typed);
+                pressOk(d, kIdOk, pressBy);
+            });
+            showCheatsDialog();
+            EXPECT_EQ(c.read(), c.expected);
+        }
+    }
+    gameRunning = 0;
 }
 
 }  // namespace

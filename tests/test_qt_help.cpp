@@ -19,6 +19,7 @@
 
 #include "platform/help_host.h"
 #include "platform/qt/qt_help.h"
+#include "platform/qt/qt_help_place.h"
 
 namespace {
 
@@ -227,6 +228,80 @@ TEST_F(QtHelp, HelpFromAModalDialogIsNotBlockedByIt) {
     EXPECT_TRUE(blockedWhileOpen) << "the dialog did not block: the test shows nothing";
     EXPECT_FALSE(blockedAfterHelp);
     EXPECT_EQ(shownPage(), "geschwindigkeit.html");
+}
+
+// A dialog with its buttons where the help window stands: the help gives way.
+TEST_F(QtHelp, HelpNeverCoversTheCallingDialogsButtons) {
+    helpHost.contents();
+    QWidget* help = qtHelpWindow();
+    ASSERT_NE(help, nullptr);
+    QDialog dialog;
+    dialog.setModal(true);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setGeometry(0, 0, 80, 24);
+    dialog.setGeometry(QRect(help->frameGeometry().center(), QSize(200, 60)));
+    QRect buttons, helpThen;
+    QTimer::singleShot(0, &dialog, [&] {
+        buttons = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        helpHost.keyword("Geschwindigkeit");
+        QApplication::processEvents();
+        helpThen = help->frameGeometry();
+        dialog.accept();
+    });
+    dialog.exec();
+    ASSERT_TRUE(buttons.isValid());
+    EXPECT_FALSE(helpThen.intersects(buttons)) << "help " << helpThen.x() << "," << helpThen.y();
+    EXPECT_GE(helpThen.width(), 320);
+}
+
+TEST(HelpPlacement, BesideTheGameElseWhereItHidesTheLeast) {
+    const QSize wanted(648, 592), least(328, 272);
+    struct Case {
+        const char* what;
+        QRect screen, game, keep;
+        QRect placed;
+    };
+    const Case cases[] = {
+        {"room on the right",
+         QRect(0, 0, 1920, 1080),
+         QRect(689, 346, 542, 420),
+         {},
+         QRect(1231, 346, 648, 592)},
+        {"room only on the left",
+         QRect(0, 0, 1920, 1080),
+         QRect(1300, 100, 542, 420),
+         {},
+         QRect(652, 100, 648, 592)},
+        {"no room: the roomier side, narrower, hiding nothing",
+         QRect(0, 0, 1280, 1024),
+         QRect(400, 302, 542, 420),
+         {},
+         QRect(0, 302, 400, 592)},
+        {"no room for the least either: at the edge, hiding the least",
+         QRect(0, 0, 800, 600),
+         QRect(129, 90, 542, 420),
+         {},
+         QRect(472, 8, 328, 592)},
+        {"level with the game, but on the screen",
+         QRect(0, 0, 1920, 1000),
+         QRect(100, 700, 542, 250),
+         {},
+         QRect(642, 408, 648, 592)},
+        {"no game: in the middle", QRect(0, 0, 1920, 1080), {}, {}, QRect(636, 244, 648, 592)},
+        {"the dialog's buttons: it gives way sideways", QRect(0, 0, 1280, 1024),
+         QRect(400, 302, 542, 420), QRect(350, 500, 100, 24), QRect(0, 302, 350, 592)},
+        {"upwards where sideways and downwards leave too little", QRect(0, 0, 1024, 768),
+         QRect(241, 174, 542, 420), QRect(650, 500, 60, 24), QRect(696, 0, 328, 500)},
+        {"and downwards where sideways leaves too little", QRect(0, 0, 800, 900),
+         QRect(129, 90, 542, 420), QRect(200, 300, 500, 24), QRect(472, 324, 328, 576)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect r = helpPlacement(c.screen, c.game, c.keep, wanted, least);
+        EXPECT_EQ(r, c.placed) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_TRUE(c.screen.contains(r));
+        EXPECT_FALSE(r.intersects(c.keep));
+    }
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // window's size limits, and how keys and menu choices reach the window procedure.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWindow>
 #include <filesystem>
 #include <string>
@@ -250,6 +253,85 @@ TEST_F(QtWindow, KeysReachTheGameWithoutAutoRepeat) {
     setPause(true, false);
     stopGame();
     EXPECT_FALSE(item("Le&vel neu starten")->isEnabled());
+}
+
+void typeInto(QWidget* target, int key, const char* text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString::fromLatin1(text));
+    QApplication::sendEvent(target, &release);
+}
+
+// "&Spiel": "Spielstand &speichern ..." (greyed on the title screen) and "&Schummeltricks ..."
+// share the S.
+TEST_F(QtWindow, MnemonicOfOneEnabledItemChoosesItAndSharedOnesTakeTurns) {
+    QMenu* game = popup(0);
+    QAction* save = item("Spielstand &speichern ...");
+    QAction* cheats = item("&Schummeltricks ...");
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(cheats, nullptr);
+    std::vector<QAction*> triggered;
+    QObject::connect(game, &QMenu::triggered, [&](QAction* a) { triggered.push_back(a); });
+    struct Case {
+        bool saveEnabled;
+        int presses;
+        std::vector<QAction*> triggered;
+        QAction* active;  // where the selection stands after the presses
+    };
+    const Case cases[] = {
+        {false, 1, {cheats}, nullptr},
+        {true, 1, {}, save},
+        {true, 2, {}, cheats},
+        {true, 3, {}, save},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.saveEnabled << " " << c.presses);
+        save->setEnabled(c.saveEnabled);
+        triggered.clear();
+        game->popup(window->mapToGlobal(QPoint(0, 0)));
+        QApplication::processEvents();
+        for (int i = 0; i < c.presses && game->isVisible(); ++i) typeInto(game, Qt::Key_S, "s");
+        EXPECT_EQ(triggered, c.triggered);
+        if (c.active != nullptr) {
+            EXPECT_EQ(game->activeAction(), c.active);
+        }
+        EXPECT_EQ(game->isVisible(), c.active != nullptr);
+        game->hide();
+        // The chosen command was posted; it must not run here.
+        QCoreApplication::removePostedEvents(window, QEvent::User + 1);
+        QApplication::processEvents();
+    }
+    save->setEnabled(false);
+}
+
+// After a menu closes (Esc, a click outside), the keys go to the game again: P and F3 pause
+// and resume, whichever widget held the keyboard for the menu.
+TEST_F(QtWindow, KeyboardComesBackToTheGameAfterAMenu) {
+    QMenu* options = popup(1);
+    window->activateWindow();
+    window->menuBar()->setFocus(Qt::ShortcutFocusReason);  // where Alt and Esc leave it
+    options->popup(window->mapToGlobal(QPoint(0, 0)));
+    QApplication::processEvents();
+    typeInto(options, Qt::Key_Escape, "");
+    QApplication::processEvents();
+    EXPECT_FALSE(options->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), window->centralWidget());
+}
+
+// After a modal window the field has the keys, wherever they were before it opened.
+TEST_F(QtWindow, KeyboardComesBackToTheGameAfterAModalWindow) {
+    window->activateWindow();
+    window->menuBar()->setFocus(Qt::ShortcutFocusReason);
+    QApplication::processEvents();
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons()) b->click();
+    });
+    EXPECT_EQ(windowHost.messageBox("Kann die Datei nicht öffnen!", "Fehler", MB_OK | MB_ICONERROR),
+              IDOK);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), window->centralWidget());
 }
 
 TEST_F(QtWindow, ClosingOnTheTitleScreenWritesTheSettings) {

@@ -236,6 +236,21 @@ TEST_F(SdlJoystickPollTest, OuterThirdsOfEachAxisSteer) {
     }
 }
 
+TEST_F(SdlJoystickPollTest, StickPulledOutMidGameStopsSteeringAndFiring) {
+    move(-32768, 32767);
+    press(0, true);
+    pollJoystick();
+    ASSERT_EQ(joystickState.joyLeft, 1);
+    ASSERT_EQ(joystickState.joyDown, 1);
+    ASSERT_EQ(joystickState.joyFire, 1);
+    detach();
+    pollJoystick();
+    EXPECT_EQ(joystickState.joyLeft, 0);
+    EXPECT_EQ(joystickState.joyDown, 0);
+    EXPECT_EQ(joystickState.joyFire, 0);
+    EXPECT_EQ(joystickState.buttonReleased, 1);
+}
+
 TEST_F(SdlJoystickPollTest, HeldButtonGivesOneFireUntilReleased) {
     keyState.fireRepeat = 1;
     press(2, true);
@@ -381,20 +396,31 @@ TEST_F(JoystickDetectionTest, ThirdsOfARangeFrom0To300) {
     }
 }
 
-TEST_F(JoystickDetectionTest, FailedReadKeepsTheLastPosition) {
-    ScriptedDriver::slots = 1;
-    ScriptedDriver::posResult[0] = JOYERR_NOERROR;
-    detectJoystick();
-    ScriptedDriver::pos[0] = JoyPos{0, 610, 1};
-    pollJoystick();
-    ASSERT_EQ(joystickState.joyLeft, 1);
-    ASSERT_EQ(joystickState.joyFire, 1);
-    ScriptedDriver::posResult[0] = JOYERR_UNPLUGGED;
-    ScriptedDriver::pos[0] = JoyPos{150, 310, 0};
-    pollJoystick();
-    EXPECT_EQ(joystickState.joyLeft, 1);
-    EXPECT_EQ(joystickState.joyDown, 1);
-    EXPECT_EQ(joystickState.joyFire, 1);
+TEST_F(JoystickDetectionTest, FailedReadKeepsTheLastPositionButAnUnpluggedStickLetsGo) {
+    struct Case {
+        int32_t result;
+        int32_t left, down, fire;
+    };
+    const Case cases[] = {{JOYERR_PARMS, 1, 1, 1}, {JOYERR_UNPLUGGED, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        SetUp();
+        ScriptedDriver::slots = 1;
+        ScriptedDriver::posResult[0] = JOYERR_NOERROR;
+        detectJoystick();
+        ScriptedDriver::pos[0] = JoyPos{0, 610, 1};
+        pollJoystick();
+        ASSERT_EQ(joystickState.joyLeft, 1);
+        ASSERT_EQ(joystickState.joyFire, 1);
+        ScriptedDriver::posResult[0] = c.result;
+        ScriptedDriver::pos[0] = JoyPos{150, 310, 0};
+        pollJoystick();
+        EXPECT_EQ(joystickState.joyLeft, c.left);
+        EXPECT_EQ(joystickState.joyRight, 0);
+        EXPECT_EQ(joystickState.joyUp, 0);
+        EXPECT_EQ(joystickState.joyDown, c.down);
+        EXPECT_EQ(joystickState.joyFire, c.fire);
+    }
 }
 
 }  // namespace

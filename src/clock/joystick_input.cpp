@@ -61,7 +61,11 @@ void pollJoystick() {
     j.joyLeft = j.joyRight = j.joyUp = j.joyDown = 0;
     if (settings.joystick == 0 || play.introRunning) return;
 
-    joystickHost.getPos(static_cast<uint32_t>(j.joystickId), &joyPos);
+    // A failed read keeps the last position, but a stick that went away lets go: otherwise the
+    // ship would keep steering its last direction into the edge.
+    if (joystickHost.getPos(static_cast<uint32_t>(j.joystickId), &joyPos) == JOYERR_UNPLUGGED)
+        joyPos = JoyPos{j.axisXMin + (j.axisXMax - j.axisXMin) / 2,
+                        j.axisYMin + (j.axisYMax - j.axisYMin) / 2, 0};
 
     const uint32_t rx = (j.axisXMax - j.axisXMin) / 3;
     const uint32_t ry = (j.axisYMax - j.axisYMin) / 3;

@@ -8,5 +8,6 @@ void detectJoystick();
 // The first action of every game step: the stick's thirds and the fire buttons.
 void pollJoystick();
 
-// The position last read; a failed read leaves it as it was.
+// The position last read; a failed read leaves it as it was, an unplugged stick is centred
+// with no button held.
 extern JoyPos joyPos;

@@ -1,6 +1,6 @@
 #include "platform/qt/qt_dialog.h"
 
-#include <qdrawutil.h>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,8 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -24,16 +22,17 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionSpinBox>
 #include <QStylePainter>
-#include <QWindow>
 #include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "platform/qt/qt_dialog_frame.h"
+#include "platform/qt/qt_key_gate.h"
 #include "platform/qt/qt_message_box.h"
 
 namespace {
@@ -78,14 +77,61 @@ QString wrapped(const QString& text, const QFontMetrics& fm, int width) {
     return out + line;
 }
 
-// The up-down's own arrows are its scroll notices; typing into its edit is not.
-class UpDownSpinBox final : public QSpinBox {
+// The number a digits text stands for, brought into lo..hi; a text too long for 32 bits is
+// above any range.
+int32_t numberIn(const QString& text, int32_t lo, int32_t hi) {
+    int64_t n = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9') continue;
+        n = std::min<int64_t>(n * 10 + (c.unicode() - u'0'), int64_t{INT32_MAX} + 1);
+    }
+    return static_cast<int32_t>(std::clamp<int64_t>(n, lo, hi));
+}
+
+// An edit with an up-down attached. The edit takes any digits that fit in it and keeps them as
+// typed, in or out of the range: the dialog's procedure reads and clamps the text itself. The
+// arrows (and the arrow keys) step the number within the range; they are its scroll notices,
+// typing is not.
+class UpDownEdit final : public QAbstractSpinBox {
 public:
-    using QSpinBox::QSpinBox;
+    explicit UpDownEdit(QWidget* parent) : QAbstractSpinBox(parent) { setAlignment(Qt::AlignLeft); }
     std::function<void()> onStep;
+    int32_t lo = 0, hi = 100;
+
+    void setText(const QString& text) { lineEdit()->setText(text); }
+    int32_t position() const { return numberIn(text(), lo, hi); }
+    void setPosition(int32_t v) { setText(QString::number(std::clamp(v, lo, hi))); }
+    // As many digits as the field shows.
+    void fitLength() {
+        QStyleOptionSpinBox option;
+        initStyleOption(&option);
+        const QRect field =
+            style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this);
+        const int digit = fontMetrics().horizontalAdvance(u'0');
+        lineEdit()->setMaxLength(std::max(1, (field.width() - 4) / std::max(1, digit)));
+    }
+
+    // A step from a number outside the range lands on its nearer end.
     void stepBy(int steps) override {
-        QSpinBox::stepBy(steps);
+        const int64_t raw = numberIn(text(), 0, INT32_MAX);
+        setText(QString::number(std::clamp<int64_t>(raw + steps, lo, hi)));
+        selectAll();
         if (onStep) onStep();
+    }
+    QValidator::State validate(QString& input, int&) const override {
+        for (QChar c : input)
+            if (c < u'0' || c > u'9') return QValidator::Invalid;
+        return QValidator::Acceptable;
+    }
+    void fixup(QString&) const override {}
+
+protected:
+    StepEnabled stepEnabled() const override {
+        const int32_t v = numberIn(text(), 0, INT32_MAX);
+        StepEnabled e = StepNone;
+        if (v < hi) e |= StepUpEnabled;
+        if (v > lo) e |= StepDownEnabled;
+        return e;
     }
 };
 
@@ -93,7 +139,7 @@ class TemplateDialog;
 
 struct Entry {
     int32_t id;
-    DialogItemKind kind;  // UpDown entries share the spin box of their edit
+    DialogItemKind kind;  // UpDown entries share their edit's widget
     QWidget* widget;
     QButtonGroup* group;
 };
@@ -149,52 +195,6 @@ QChar mnemonic(const QString& text) {
     return QChar();
 }
 
-// The dialog's title bar: the window manager's frame is not used, since it would bring a close
-// box, a minimise button and a menu that a modal dialog of this game must not have (and not every
-// manager lets a window turn them off). Dragging it moves the dialog.
-class DialogCaption final : public QWidget {
-public:
-    explicit DialogCaption(QWidget* parent) : QWidget(parent) {
-        QFont bold = parent->font();
-        bold.setBold(true);
-        setFont(bold);
-    }
-    QString title;
-
-    static int barHeight(const QFont& dialogFont) {
-        QFont bold = dialogFont;
-        bold.setBold(true);
-        return QFontMetrics(bold).height() + 6;
-    }
-    int titleWidth() const { return QFontMetrics(font()).horizontalAdvance(title) + 2 * kPad; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const bool active = window()->isActiveWindow();
-        const QPalette& pal = palette();
-        p.fillRect(rect(), active ? pal.color(QPalette::Highlight) : pal.color(QPalette::Mid));
-        p.setPen(active ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Light));
-        p.drawText(rect().adjusted(kPad, 0, -kPad, 0), Qt::AlignVCenter | Qt::AlignLeft, title);
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() != Qt::LeftButton) return;
-        // The window manager moves it if it can; otherwise the dialog follows the mouse itself.
-        QWindow* w = window()->windowHandle();
-        dragging = w == nullptr || !w->startSystemMove();
-        grabOffset = e->globalPosition().toPoint() - window()->pos();
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (dragging) window()->move(e->globalPosition().toPoint() - grabOffset);
-    }
-    void mouseReleaseEvent(QMouseEvent*) override { dragging = false; }
-
-private:
-    static constexpr int kPad = 4;
-    bool dragging = false;
-    QPoint grabOffset;
-};
-
 class TemplateDialog final : public QDialog {
 public:
     TemplateDialog(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {}
@@ -203,8 +203,6 @@ public:
     bool hasCancel = false;
     DialogCaption* caption = nullptr;
     QWidget* client = nullptr;  // the template's area, in dialog units of the font
-
-    static constexpr int kBorder = 2;
 
     // Esc: only a dialog with button 2 hears it, and its procedure decides.
     void reject() override {
@@ -222,13 +220,11 @@ protected:
         else
             e->ignore();
     }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        qDrawWinPanel(&p, rect(), palette(), false);
-    }
+    void paintEvent(QPaintEvent*) override { paintDialogBorder(this); }
     // A modal dialog takes the keyboard at once, also the one shown before the message loop.
     void showEvent(QShowEvent* e) override {
         QDialog::showEvent(e);
+        qtGateModalKeys(this);
         activateWindow();
     }
     void changeEvent(QEvent* e) override {
@@ -309,13 +305,8 @@ void QtDialogHost::setItemText(int32_t id, const char* utf8) {
         l->setText(text);
     } else if (auto* b = qobject_cast<QAbstractButton*>(e->widget)) {
         b->setText(text);
-    } else if (auto* s = qobject_cast<QSpinBox*>(e->widget)) {
-        bool ok = false;
-        int v = text.toInt(&ok);
-        if (ok)
-            s->setValue(v);
-        else
-            s->clear();
+    } else if (auto* s = dynamic_cast<UpDownEdit*>(e->widget)) {
+        s->setText(text);
     } else if (auto* le = qobject_cast<QLineEdit*>(e->widget)) {
         le->setText(text);
     } else if (auto* g = qobject_cast<QGroupBox*>(e->widget)) {
@@ -331,7 +322,7 @@ std::string QtDialogHost::itemText(int32_t id) {
         text = l->text();
     else if (auto* b = qobject_cast<QAbstractButton*>(e->widget))
         text = b->text();
-    else if (auto* s = qobject_cast<QSpinBox*>(e->widget))
+    else if (auto* s = dynamic_cast<UpDownEdit*>(e->widget))
         text = s->text();
     else if (auto* le = qobject_cast<QLineEdit*>(e->widget))
         text = le->text();
@@ -381,8 +372,9 @@ void QtDialogHost::setRange(int32_t id, int32_t lo, int32_t hi) {
     if (auto* s = qobject_cast<QSlider*>(e->widget)) {
         s->setRange(lo, hi);
         s->setPageStep((hi - lo) / 5 > 1 ? (hi - lo) / 5 : 1);
-    } else if (auto* sp = qobject_cast<QSpinBox*>(e->widget)) {
-        sp->setRange(lo, hi);
+    } else if (auto* sp = dynamic_cast<UpDownEdit*>(e->widget)) {
+        sp->lo = lo;
+        sp->hi = hi;
     }
 }
 
@@ -392,19 +384,15 @@ void QtDialogHost::setPosition(int32_t id, int32_t position) {
     QSignalBlocker block(e->widget);
     if (auto* s = qobject_cast<QSlider*>(e->widget))
         s->setValue(position);
-    else if (auto* sp = qobject_cast<QSpinBox*>(e->widget))
-        sp->setValue(position);
+    else if (auto* sp = dynamic_cast<UpDownEdit*>(e->widget))
+        sp->setPosition(position);
 }
 
 int32_t QtDialogHost::position(int32_t id) {
     Entry* e = find(id);
     if (e == nullptr) return 0;
     if (auto* s = qobject_cast<QSlider*>(e->widget)) return s->value();
-    if (auto* sp = qobject_cast<QSpinBox*>(e->widget)) {
-        QSignalBlocker block(sp);
-        sp->interpretText();
-        return sp->value();
-    }
+    if (auto* sp = dynamic_cast<UpDownEdit*>(e->widget)) return sp->position();
     return 0;
 }
 
@@ -504,13 +492,7 @@ QWidget* buildItem(QWidget* parent, const DialogTemplate& t, int32_t i, QButtonG
             return new QGroupBox(text, parent);
         case DialogItemKind::Edit:
         case DialogItemKind::DigitsEdit: {
-            if (upDownFollows) {
-                auto* s = new UpDownSpinBox(parent);
-                s->setGroupSeparatorShown(false);
-                s->setRange(0, 100);
-                s->setAlignment(Qt::AlignLeft);
-                return s;
-            }
+            if (upDownFollows) return new UpDownEdit(parent);
             auto* le = new QLineEdit(text, parent);
             if (d.flags & kCentred) le->setAlignment(Qt::AlignHCenter);
             if (d.kind == DialogItemKind::DigitsEdit)
@@ -518,13 +500,9 @@ QWidget* buildItem(QWidget* parent, const DialogTemplate& t, int32_t i, QButtonG
                     QRegularExpression(QStringLiteral("[0-9]*")), le));
             return le;
         }
-        case DialogItemKind::UpDown: {
+        case DialogItemKind::UpDown:
             // One without an edit before it stands alone.
-            auto* s = new UpDownSpinBox(parent);
-            s->setGroupSeparatorShown(false);
-            s->setRange(0, 100);
-            return s;
-        }
+            return new UpDownEdit(parent);
         case DialogItemKind::Trackbar: {
             auto* s = new QSlider(Qt::Horizontal, parent);
             s->setTickPosition((d.flags & kTicks) ? QSlider::TicksBelow : QSlider::NoTicks);
@@ -560,37 +538,59 @@ void qtDialogBaseUnits(const QFont& font, int32_t* baseX, int32_t* baseY) {
     *baseY = fm.height();
 }
 
-QDialog* qtBuildDialog(QWidget* owner, const DialogTemplate& t, DialogProc proc,
-                       int32_t* endedInInit) {
-    auto* dialog = new TemplateDialog(owner);
-    QtDialogHost& host = dialog->host;
-    host.dialog = dialog;
-    host.owner = owner;
-    host.proc = proc;
+namespace {
 
+// Dialog units of the dialog's font to pixels.
+struct DialogUnits {
+    int32_t bx = 0, by = 0;
+    int px(int32_t v) const { return mulDiv(v, bx, 4); }
+    int py(int32_t v) const { return mulDiv(v, by, 8); }
+};
+
+// The caption above the template's area, both inside a thin raised border; wider than the
+// template only when the title needs it, the template's area then in the middle.
+DialogUnits buildFrame(TemplateDialog* dialog, const DialogTemplate& t) {
     dialog->setModal(true);
     dialog->setWindowTitle(QString::fromUtf8(t.title != nullptr ? t.title : ""));
-    QFont font = qtDialogFont();
+    const QFont font = qtDialogFont();
     dialog->setFont(font);
-    int32_t bx = 0, by = 0;
-    qtDialogBaseUnits(font, &bx, &by);
-    auto px = [bx](int32_t v) { return mulDiv(v, bx, 4); };
-    auto py = [by](int32_t v) { return mulDiv(v, by, 8); };
-    // The caption above the template's area, both inside a thin raised border; wider than the
-    // template only when the title needs it, the template's area then in the middle.
+    DialogUnits u;
+    qtDialogBaseUnits(font, &u.bx, &u.by);
     auto* caption = new DialogCaption(dialog);
     caption->title = dialog->windowTitle();
     dialog->caption = caption;
-    const int b = TemplateDialog::kBorder;
+    const int b = kDialogBorder;
     const int barH = DialogCaption::barHeight(font);
-    const int clientW = px(t.w), clientH = py(t.h);
+    const int clientW = u.px(t.w), clientH = u.py(t.h);
     const int outerW = std::max(clientW, caption->titleWidth()) + 2 * b;
     caption->setGeometry(b, b, outerW - 2 * b, barH);
     dialog->client = new QWidget(dialog);
     dialog->client->setGeometry((outerW - clientW) / 2, b + barH, clientW, clientH);
     dialog->setFixedSize(outerW, b + barH + clientH + b);
+    return u;
+}
 
-    QFontMetrics fm(font);
+// A radio button or check box: a row lower than the style's indicator would cut it, so it
+// grows about its middle; a multi-line one wraps beside the indicator.
+void fitIndicatorButton(QAbstractButton* box, const DialogItem& d, const DialogUnits& u) {
+    if (box->sizeHint().height() > box->height()) {
+        const int grow = box->sizeHint().height() - box->height();
+        box->setGeometry(box->x(), box->y() - grow / 2, box->width(), box->height() + grow);
+    }
+    if (!(d.flags & kMultiLine)) return;
+    const bool radio = d.kind == DialogItemKind::RadioButton;
+    QStyle* st = box->style();
+    const int indent =
+        st->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth) +
+        st->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing
+                              : QStyle::PM_CheckBoxLabelSpacing);
+    box->setText(wrapped(box->text(), box->fontMetrics(), u.px(d.w) - indent - 2));
+}
+
+// Every control in template order, each connected to the procedure's notices. An up-down
+// right after an edit is part of that edit's widget.
+void buildItems(TemplateDialog* dialog, const DialogTemplate& t, const DialogUnits& u) {
+    QtDialogHost& host = dialog->host;
     bool hasDefault = false;
     for (int32_t i = 0; i < t.itemCount; ++i)
         if (t.items[i].kind == DialogItemKind::DefaultPushButton) hasDefault = true;
@@ -599,59 +599,47 @@ QDialog* qtBuildDialog(QWidget* owner, const DialogTemplate& t, DialogProc proc,
     host.entries.reserve(static_cast<size_t>(t.itemCount));
     for (int32_t i = 0; i < t.itemCount; ++i) {
         const DialogItem& d = t.items[i];
+        const int32_t id = d.id;
         if (d.flags & kGroupStart) radioGroup = nullptr;
-        if (d.id == kIdCancel) dialog->hasCancel = true;
-        QWidget* w = nullptr;
+        if (id == kIdCancel) dialog->hasCancel = true;
         if (d.kind == DialogItemKind::UpDown && i > 0 && isEdit(t.items[i - 1].kind)) {
-            // The up-down became part of its edit's spin box.
-            w = host.entries.back().widget;
-            host.entries.push_back({d.id, d.kind, w, nullptr});
-            auto* s = static_cast<UpDownSpinBox*>(w);
-            int32_t id = d.id;
-            s->onStep = [&host, id] { host.send(DialogEvent::Scroll, id); };
+            QWidget* w = host.entries.back().widget;
+            host.entries.push_back({id, d.kind, w, nullptr});
+            static_cast<UpDownEdit*>(w)->onStep = [&host, id] {
+                host.send(DialogEvent::Scroll, id);
+            };
             continue;
         }
-        w = buildItem(dialog->client, t, i, &radioGroup);
+        QWidget* w = buildItem(dialog->client, t, i, &radioGroup);
         if (w == nullptr) continue;
-        w->setProperty(kItemIdProperty, d.id);
-        w->setGeometry(px(d.x), py(d.y), px(d.w), py(d.h));
-        auto* box = qobject_cast<QAbstractButton*>(w);
-        bool indicator = box != nullptr && !qobject_cast<QPushButton*>(w);
-        // A row lower than the style's indicator would cut it; grow it about its middle.
-        if (indicator && w->sizeHint().height() > w->height()) {
-            int grow = w->sizeHint().height() - w->height();
-            w->setGeometry(w->x(), w->y() - grow / 2, w->width(), w->height() + grow);
-        }
-        if ((d.flags & kMultiLine) && indicator) {
-            bool radio = d.kind == DialogItemKind::RadioButton;
-            QStyle* st = w->style();
-            int indent = st->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth
-                                               : QStyle::PM_IndicatorWidth) +
-                         st->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing
-                                               : QStyle::PM_CheckBoxLabelSpacing);
-            box->setText(wrapped(box->text(), fm, px(d.w) - indent - 2));
-        }
-        QButtonGroup* group = isRadio(d.kind) ? radioGroup : nullptr;
-        host.entries.push_back({d.id, d.kind, w, group});
+        w->setProperty(kItemIdProperty, id);
+        w->setGeometry(u.px(d.x), u.py(d.y), u.px(d.w), u.py(d.h));
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        if (button != nullptr && qobject_cast<QPushButton*>(w) == nullptr)
+            fitIndicatorButton(button, d, u);
+        host.entries.push_back({id, d.kind, w, isRadio(d.kind) ? radioGroup : nullptr});
 
-        int32_t id = d.id;
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            QObject::connect(b, &QAbstractButton::clicked,
+        if (button != nullptr) {
+            QObject::connect(button, &QAbstractButton::clicked,
                              [&host, id] { host.send(DialogEvent::Command, id); });
             auto* p = qobject_cast<QPushButton*>(w);
             if (p != nullptr && !p->isCheckable() &&
-                (d.kind == DialogItemKind::DefaultPushButton || (!hasDefault && d.id == kIdOk)))
+                (d.kind == DialogItemKind::DefaultPushButton || (!hasDefault && id == kIdOk)))
                 p->setDefault(true);
         } else if (auto* s = qobject_cast<QSlider*>(w)) {
             QObject::connect(s, &QSlider::valueChanged,
                              [&host, id] { host.send(DialogEvent::Scroll, id); });
-        } else if (auto* sp = dynamic_cast<UpDownSpinBox*>(w)) {
+        } else if (auto* sp = dynamic_cast<UpDownEdit*>(w)) {
+            sp->fitLength();
             if (d.kind == DialogItemKind::UpDown)
                 sp->onStep = [&host, id] { host.send(DialogEvent::Scroll, id); };
         }
     }
+}
 
-    // A static text's mnemonic moves the focus to the control after it.
+// A static text's mnemonic moves the focus to the control after it; one with no such control
+// shows no mnemonic.
+void linkMnemonics(QtDialogHost& host) {
     for (size_t i = 0; i < host.entries.size(); ++i) {
         auto* l = qobject_cast<QLabel*>(host.entries[i].widget);
         if (l == nullptr || !l->text().contains(u'&')) continue;
@@ -664,23 +652,44 @@ QDialog* qtBuildDialog(QWidget* owner, const DialogTemplate& t, DialogProc proc,
         }
         if (l->buddy() == nullptr) l->setText(withoutMnemonics(l->text()));
     }
+}
 
-    // A one-line label laid out for the classic, narrower font would lose its last letters: it
-    // grows to the right over free space (frames and boxes around it do not count).
-    for (const Entry& e : host.entries) {
+// A one-line label laid out for the classic, narrower font would lose its last letters: it
+// grows to the right over free space (frames and boxes around it do not count).
+void growCutOffLabels(TemplateDialog* dialog) {
+    const QFontMetrics fm(dialog->font());
+    const std::vector<Entry>& entries = dialog->host.entries;
+    for (const Entry& e : entries) {
         auto* l = qobject_cast<QLabel*>(e.widget);
         if (l == nullptr || !(l->alignment() & Qt::AlignLeft)) continue;
         if (l->height() >= 2 * fm.lineSpacing()) continue;
         const int need = fm.horizontalAdvance(withoutMnemonics(l->text())) + 2;
         if (need <= l->width()) continue;
         QRect grown(l->x(), l->y(), std::min(need, dialog->client->width() - l->x()), l->height());
-        for (const Entry& other : host.entries) {
+        for (const Entry& other : entries) {
             const QRect r = other.widget->geometry();
             if (other.widget == l || r.contains(l->geometry())) continue;
             if (r.intersects(grown)) grown.setRight(std::max(l->geometry().right(), r.left() - 1));
         }
         l->setGeometry(grown);
     }
+}
+
+}  // namespace
+
+QDialog* qtBuildDialog(QWidget* owner, const DialogTemplate& t, DialogProc proc,
+                       int32_t* endedInInit) {
+    qtInstallKeyGate();
+    auto* dialog = new TemplateDialog(owner);
+    QtDialogHost& host = dialog->host;
+    host.dialog = dialog;
+    host.owner = owner;
+    host.proc = proc;
+
+    const DialogUnits units = buildFrame(dialog, t);
+    buildItems(dialog, t, units);
+    linkMnemonics(host);
+    growCutOffLabels(dialog);
 
     host.send(DialogEvent::Init, 0);
     if (host.ended) {

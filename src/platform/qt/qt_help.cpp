@@ -1,5 +1,6 @@
 #include "platform/qt/qt_help.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include "platform/regular_file.h"
+
+#include "platform/qt/qt_help_place.h"
 
 namespace {
 
@@ -157,42 +160,63 @@ HelpWindow& helpWindow() {
     return *window;
 }
 
-// The first time, the window goes beside the game (right of it, else left of it, else at the
-// screen's right edge), level with its top, and wholly on a screen too small for its full size,
-// with room for the manager's frame; afterwards it stays where the player puts it.
-void placeFirstTime(HelpWindow& w) {
-    static bool placed = false;
-    if (placed) return;
-    placed = true;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        w.resize(640, 560);
-        return;
-    }
-    constexpr int kFrameW = 8, kFrameH = 32;
-    const QRect a = screen->availableGeometry();
-    const QSize size = QSize(640, 560).boundedTo(a.size() - QSize(kFrameW, kFrameH));
-    w.resize(size);
-    const int outerW = size.width() + kFrameW, outerH = size.height() + kFrameH;
+// The game's window: the main window, else the window the call came from.
+QWidget* gameWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QMainWindow")) return w;
     QWidget* game = QApplication::activeWindow();
     while (game != nullptr && game->parentWidget() != nullptr)
         game = game->parentWidget()->window();
-    int x = a.left() + (a.width() - outerW) / 2, y = a.top() + (a.height() - outerH) / 2;
-    if (game != nullptr && game != &w) {
-        const QRect g = game->frameGeometry();
-        x = g.right() + 1;
-        if (x + outerW > a.right() + 1) x = g.left() - outerW;
-        if (x < a.left()) x = a.right() + 1 - outerW;
-        y = g.top();
+    return game;
+}
+
+// The buttons of the modal dialog that calls the help, in screen coordinates.
+QRect buttonsOf(QWidget* dialog) {
+    QRect r;
+    if (dialog == nullptr) return r;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        if (b->isVisible()) r |= QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+    return r;
+}
+
+// The window goes beside the game the first time, with room for the manager's frame, and
+// afterwards stays where the player puts it; but it never covers the calling dialog's buttons.
+void place(HelpWindow& w) {
+    static bool placed = false;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        if (!placed) w.resize(640, 560);
+        placed = true;
+        return;
     }
-    y = std::clamp(y, a.top(), a.bottom() + 1 - outerH);
-    w.move(x, y);
+    QWidget* modal = QApplication::activeModalWidget();
+    const QRect keep = modal != &w ? buttonsOf(modal) : QRect();
+    // The frame as the manager drew it, else as most draw it.
+    QMargins frame(4, 28, 4, 4);
+    const QRect outer = w.frameGeometry(), inner = w.geometry();
+    if (placed && outer != inner)
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QSize least = QSize(320, 240).expandedTo(w.minimumSizeHint()).grownBy(frame);
+    const QRect a = screen->availableGeometry();
+    QRect to;
+    if (!placed) {
+        QWidget* game = gameWindow();
+        const QRect gameRect = game != nullptr && game != &w ? game->frameGeometry() : QRect();
+        to = helpPlacement(a, gameRect, keep, QSize(640, 560).grownBy(frame), least);
+        placed = true;
+    } else {
+        to = helpOutOfTheWay(a, outer, keep, least);
+        if (to == outer) return;
+    }
+    w.resize(to.size().shrunkBy(frame));
+    w.move(to.topLeft());
 }
 
 // A modal dialog blocks every other window of the program; its "Hilfe" must stay readable and
 // usable, so the help then belongs to the dialog for as long as the dialog is open.
 void bringToFront(HelpWindow& w) {
-    placeFirstTime(w);
+    place(w);
     w.winId();
     if (QWindow* handle = w.windowHandle()) {
         QWidget* modal = QApplication::activeModalWidget();

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QTimer>
 
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_dialog_frame.h"
+#include "platform/qt/qt_key_gate.h"
 #include "platform/window_host.h"
 
 void keepModalOnScreen(QWidget* modal, QEvent* e) {
@@ -23,15 +26,44 @@ void keepModalOnScreen(QWidget* modal, QEvent* e) {
 
 namespace {
 
+// The same frame as the dialogs: its own title bar inside a thin border, nothing of the window
+// manager's.
 class GameMessageBox final : public QMessageBox {
 public:
-    explicit GameMessageBox(QWidget* owner) : QMessageBox(owner) {}
+    explicit GameMessageBox(QWidget* owner) : QMessageBox(owner) {
+        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+        caption = new DialogCaption(this);
+        const int b = kDialogBorder;
+        setContentsMargins(b, b + DialogCaption::barHeight(font()), b, b);
+    }
+    void setTitle(const QString& title) {
+        setWindowTitle(title);
+        caption->title = title;
+        setMinimumWidth(caption->titleWidth() + 2 * kDialogBorder);
+    }
 
 protected:
     void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::ActivationChange && caption != nullptr) caption->update();
         keepModalOnScreen(this, e);
         QMessageBox::changeEvent(e);
     }
+    void resizeEvent(QResizeEvent* e) override {
+        QMessageBox::resizeEvent(e);
+        if (caption == nullptr) return;
+        const int b = kDialogBorder;
+        caption->setGeometry(b, b, width() - 2 * b, DialogCaption::barHeight(font()));
+    }
+    void paintEvent(QPaintEvent*) override { paintDialogBorder(this); }
+    // Without a manager's frame the box would not take the keyboard by itself.
+    void showEvent(QShowEvent* e) override {
+        QMessageBox::showEvent(e);
+        qtGateModalKeys(this);
+        activateWindow();
+    }
+
+private:
+    DialogCaption* caption = nullptr;
 };
 
 // A box whose owner is not on screen yet (a failure during start-up) would open in a corner;
@@ -48,8 +80,9 @@ void placeBox(QMessageBox& box, QWidget* owner) {
 }  // namespace
 
 int32_t qtMessageBox(QWidget* owner, const char* text, const char* title, uint32_t flags) {
+    qtInstallKeyGate();
     GameMessageBox box(owner);
-    box.setWindowTitle(QString::fromUtf8(title != nullptr ? title : ""));
+    box.setTitle(QString::fromUtf8(title != nullptr ? title : ""));
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromUtf8(text != nullptr ? text : ""));
     switch (flags & 0xF0u) {

@@ -23,6 +23,8 @@
 #include "gfx/client_surface.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_frame_extents.h"
+#include "platform/qt/qt_key_gate.h"
+#include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_shm_present.h"
 #include "platform/surface_host.h"
@@ -42,34 +44,11 @@ struct PostedMessageEvent : QEvent {
     LParam lParam;
 };
 
-// Qt's key codes to the game's virtual keys; 0 for keys the game does not know.
+// The window system gives the keys' places (X keycodes) as well as their symbols.
+bool keysByPlace = false;
+
 int32_t virtualKey(const QKeyEvent* e) {
-    const bool keypad = (e->modifiers() & Qt::KeypadModifier) != 0;
-    const int key = e->key();
-    if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9) return VK_NUMPAD0 + (key - Qt::Key_0);
-    switch (key) {
-        case Qt::Key_Left:
-            return keypad ? VK_NUMPAD4 : VK_LEFT;
-        case Qt::Key_Right:
-            return keypad ? VK_NUMPAD6 : VK_RIGHT;
-        case Qt::Key_Up:
-            return keypad ? VK_NUMPAD8 : VK_UP;
-        case Qt::Key_Down:
-            return keypad ? VK_NUMPAD2 : VK_DOWN;
-        case Qt::Key_Space:
-            return VK_SPACE;
-        case Qt::Key_Escape:
-            return VK_ESCAPE;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return VK_RETURN;
-        default:
-            break;
-    }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + (key - Qt::Key_F1);
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
-    return 0;
+    return qtVirtualKey(e, keysByPlace);
 }
 
 class ClientWidget : public QWidget {
@@ -220,7 +199,9 @@ protected:
             // A frame paints what it changed before it returns, in one paint, instead of
             // posting an update that needs another turn of the loop.
             inFrame = true;
+            qtSetKeyGateDuringPlay(true);
             mainWindowProc(m->message, m->wParam, m->lParam);
+            qtSetKeyGateDuringPlay(false);
             inFrame = false;
             if (!frameChanged.isEmpty() && client->isVisible()) client->showFrame(frameChanged);
             frameChanged = QRect();
@@ -246,6 +227,55 @@ protected:
 MainWindow* mainWindow = nullptr;
 bool destroyed = false;
 
+// The mnemonic letter of a menu text ("Be&enden" -> 'e'), none for "&&".
+QChar mnemonicOf(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] != u'&') return text[i + 1].toCaseFolded();
+        ++i;
+    }
+    return QChar();
+}
+
+// A letter chooses the one enabled item it is the mnemonic of at once, even where a greyed item
+// has it too; where enabled items share it, each press moves to the next of them. Greyed items
+// never take it.
+class GameMenu final : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::ShiftModifier;
+        const QString text = e->text();
+        if (mods != Qt::NoModifier || text.size() != 1 || !text[0].isLetterOrNumber())
+            return QMenu::keyPressEvent(e);
+        const QChar key = text[0].toCaseFolded();
+        QAction* first = nullptr;
+        QAction* afterCurrent = nullptr;
+        bool pastCurrent = false;
+        int count = 0;
+        for (QAction* a : actions()) {
+            if (a == activeAction()) pastCurrent = true;
+            if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
+            if (mnemonicOf(a->text()) != key) continue;
+            ++count;
+            if (first == nullptr) first = a;
+            if (pastCurrent && a != activeAction() && afterCurrent == nullptr) afterCurrent = a;
+        }
+        e->accept();
+        if (count == 0) return;
+        if (count > 1) {
+            setActiveAction(afterCurrent != nullptr ? afterCurrent : first);
+            return;
+        }
+        // The toolkit's own Enter: runs the item, or opens its submenu, closing what it must.
+        setActiveAction(first);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QMenu::keyPressEvent(&enter);
+    }
+};
+
 // The game ignores auto-repeated keys; the main window's are dropped as they arrive, before the
 // toolkit looks for shortcuts in them or hands them on. Dialogs and menus keep theirs.
 class AutoRepeatFilter : public QObject {
@@ -263,6 +293,33 @@ protected:
         return true;
     }
 };
+// The keyboard comes back to the game after every modal window and menu, with or without a
+// window manager (without one, the focus would stay with the closed window, that is nowhere):
+// to the modal window still open, else to the field.
+void returnFocus() {
+    if (mainWindow == nullptr || destroyed || QApplication::activePopupWidget() != nullptr) return;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->activateWindow();
+        return;
+    }
+    if (!mainWindow->isVisible() || mainWindow->isMinimized()) return;
+    mainWindow->activateWindow();
+    mainWindow->client->setFocus(Qt::OtherFocusReason);
+}
+
+// Watches for modal windows and menus closing; the focus returns once the toolkit is done with
+// the closing (the next menu of the bar may be opening in its place).
+class FocusReturn : public QObject {
+protected:
+    bool eventFilter(QObject* target, QEvent* e) override {
+        if (e->type() != QEvent::Hide || !target->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(target);
+        // Only the menu bar's menus: a context menu of the help window leaves the focus there.
+        if (w->isWindow() && w != mainWindow && (w->isModal() || dynamic_cast<GameMenu*>(w)))
+            QTimer::singleShot(0, mainWindow, returnFocus);
+        return false;
+    }
+};
 bool quitRequested = false;
 int32_t quitCode = 0;
 QMargins placedFrame;  // the frame the first position counted with
@@ -276,13 +333,15 @@ void buildMenu(MainWindow* w) {
         QMenu* into = submenu != nullptr ? submenu : popup;
         switch (e.kind) {
             case MenuEntryKind::Popup:
-                popup = w->menuBar()->addMenu(QString::fromUtf8(e.text));
+                popup = new GameMenu(QString::fromUtf8(e.text), w->menuBar());
+                w->menuBar()->addMenu(popup);
                 break;
             case MenuEntryKind::PopupEnd:
                 popup = nullptr;
                 break;
             case MenuEntryKind::SubmenuBegin:
-                submenu = popup->addMenu(QString::fromUtf8(e.text));
+                submenu = new GameMenu(QString::fromUtf8(e.text), popup);
+                popup->addMenu(submenu);
                 break;
             case MenuEntryKind::SubmenuEnd:
                 submenu = nullptr;
@@ -384,13 +443,15 @@ void fillWindowHost() {
     };
     h.messageBox = [](const char* text, const char* title, uint32_t flags) {
         QWidget* owner = QApplication::activeModalWidget();
-        return qtMessageBox(owner != nullptr ? owner : mainWindow, text, title, flags);
+        const int32_t answer =
+            qtMessageBox(owner != nullptr ? owner : mainWindow, text, title, flags);
+        returnFocus();
+        return answer;
     };
     h.runDialog = [](const DialogTemplate& t, DialogProc proc) {
         QWidget* owner = QApplication::activeModalWidget();
         const int32_t result = qtRunDialog(owner != nullptr ? owner : mainWindow, t, proc);
-        mainWindow->activateWindow();
-        mainWindow->client->setFocus();
+        returnFocus();
         return result;
     };
 }
@@ -399,6 +460,8 @@ void fillWindowHost() {
 
 QMainWindow* qtCreateMainWindow() {
     mainWindow = new MainWindow;
+    const QString platform = QGuiApplication::platformName();
+    keysByPlace = platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
     mainWindow->setWindowTitle(QStringLiteral("Tovrin"));
     mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     buildMenu(mainWindow);
@@ -423,6 +486,10 @@ QMainWindow* qtCreateMainWindow() {
     auto* repeats = new AutoRepeatFilter;
     repeats->setParent(mainWindow);
     qApp->installEventFilter(repeats);
+    auto* focus = new FocusReturn;
+    focus->setParent(mainWindow);
+    qApp->installEventFilter(focus);
+    qtInstallKeyGate();
 
     QScreen* screen = screenOf();
     const QRect sg = screen->geometry();
