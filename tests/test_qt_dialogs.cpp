@@ -38,6 +38,7 @@
 #include "dialogs/game_dialogs.h"
 #include "game/loadout.h"
 #include "game/play_state.h"
+#include "platform/headless/headless_window.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_key_gate.h"
 #include "platform/qt/qt_message_box.h"
@@ -744,7 +745,8 @@ protected:
         difficulty = 2;
         play = {};
         quickHelpAtStart = 0;
-        windowHost = WindowHost{};
+        // The headless window fills every entry; only the dialogs are real.
+        useHeadlessWindow();
         windowHost.runDialog = [](const DialogTemplate& t, DialogProc proc) {
             return qtRunDialog(mainWindow(), t, proc);
         };
