@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "app/playback.h"
 #include "config/settings.h"
 #include "platform/cdio/cdio_audio.h"
 #include "platform/date_host.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     qtCreateMainWindow();
     qtShowMainWindow();
     afterWindowShown();
+    if (const char* recording = playArgument(argc, argv)) startWindowPlayback(recording);
     const int code = qtRunMessageLoop();
     sdlAudioQuit();
     sdlJoystickQuit();
