@@ -19,6 +19,7 @@
 #endif
 
 Playback playback{};
+int32_t recordingCheckEvery = 256;
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr const char* kKeyNames[] = {"up", "down", "left", "right", "fire", "esc
                                      "1",  "2",    "3",    "4",     "5",    "6"};
 constexpr int kKeyCount = sizeof kKeyNames / sizeof kKeyNames[0];
 constexpr const char* kEndNames[] = {"lost", "won", "abandoned", "quit"};
-constexpr int kLoadoutValues = 20;
+constexpr int kLoadoutValues = 19;
 constexpr int kResumeValues = 7;
 constexpr int kJoystickValues = 4;
 
@@ -488,7 +489,7 @@ void recordRetry() {
 void recordStepDone() {
     if (!writer.active) return;
     ++writer.steps;
-    if (writer.steps % kCheckEvery == 0) {
+    if (writer.steps % recordingCheckEvery == 0) {
         putTag();
         put("check %016" PRIx64 "\n", playStateHash());
     }
@@ -545,6 +546,8 @@ RecordingReadResult parseRecording(std::string_view text, Recording& out) {
         pos = end + 1;
         ++lineNumber;
         if (line.size() > kMaxRecordingLine) return damaged(lineNumber, "line too long");
+        if (!line.empty() && (line.front() == ' ' || line.back() == ' '))
+            return damaged(lineNumber, "a blank at the start or the end of the line");
         LineReader r{line, {}};
         if (lineNumber == 1) {
             r.next();

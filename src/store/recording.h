@@ -10,14 +10,15 @@
 
 // A game's recording (.tvr): one text line each for the state the rules read at the game's start
 // and for every event from outside the steps that changes what they do, tagged with the number of
-// steps run before it; every kCheckEvery steps and at the end a hash of the play state. Replaying
+// steps run before it; every recordingCheckEvery steps and at the end a hash of the play state. Replaying
 // the events on the same start state gives the same game, step for step.
 
 constexpr int32_t kRecordingFormat = 1;
 constexpr std::size_t kMaxRecordingBytes = std::size_t{64} << 20;
 constexpr std::size_t kMaxRecordingLine = 256;
 constexpr int64_t kMaxRecordingStep = 100'000'000;  // more than three weeks of play
-constexpr int32_t kCheckEvery = 256;
+// Steps between two checks of the play state (tests check every step).
+extern int32_t recordingCheckEvery;
 
 enum class GameEnd : int32_t { Lost, Won, Abandoned, Quit };
 
