@@ -10,8 +10,8 @@
 
 // A game's recording (.tvr): one text line each for the state the rules read at the game's start
 // and for every event from outside the steps that changes what they do, tagged with the number of
-// steps run before it; every recordingCheckEvery steps and at the end a hash of the play state. Replaying
-// the events on the same start state gives the same game, step for step.
+// steps run before it; every recordingCheckEvery steps and at the end a hash of the play state.
+// Replaying the events on the same start state gives the same game, step for step.
 
 constexpr int32_t kRecordingFormat = 1;
 constexpr std::size_t kMaxRecordingBytes = std::size_t{64} << 20;
