@@ -437,3 +437,83 @@ TEST(RecordingReader, OnlyARegularFileIsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The joystick game of tests/recordings: the window cannot be given a stick on the virtual
+// screen, so it is played through the headless joystick table. With TOVRIN_RECORD_TO set it is
+// written there (scripts/record-game.sh says when); otherwise it must play back as recorded.
+TEST_F(Recorded, AJoystickGamePlaysBackAsRecorded) {
+    recordingCheckEvery = 256;
+    useFakeJoystick();
+    writeSettings("[Tovrin]\nQuickHelp=0\nJoystick=1\n");
+    startProgram();
+    newGame();
+    frames(40);
+    stick.buttons = 1;  // a button skips the intro's phases one by one
+    frames(2);
+    stick.buttons = 0;
+    tap(VK_ESCAPE);
+    for (int32_t i = 0; i < 30000 && gameRunning; ++i) {
+        const int32_t phase = (i / 23) % 6;
+        stick.x = phase < 2 ? 0 : phase < 3 ? 32768 : 65535;
+        stick.y = (i / 97) % 3 == 0 ? 0 : (i / 97) % 3 == 1 ? 32768 : 65535;
+        stick.buttons = (i % 5) < 2 ? 1 : 0;
+        if (headlessDialogs.failures.empty() && i % 1000 == 999)
+            queueHeadlessDialog(game_over_dialog::kTemplate,
+                                {clickItem(game_over_dialog::kTitleScreen)});
+        frames(1);
+    }
+    resetHeadlessDialogs();
+    ASSERT_EQ(gameRunning, 0);
+    Recording r;
+    ASSERT_EQ(readRecording(lastGame().c_str(), r).problem, RecordingProblem::None);
+    EXPECT_TRUE(r.finished);
+    EXPECT_GT(
+        std::count_if(r.events.begin(), r.events.end(),
+                      [](const RecordedEvent& e) { return e.kind == RecordedKind::Joystick; }),
+        100);
+    EXPECT_EQ(replay(lastGame(), dir / "replay").status, 0);
+    if (const char* to = std::getenv("TOVRIN_RECORD_TO"))
+        fs::copy_file(lastGame(), to, fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+namespace {
+
+// Half an hour of steps (at the usual 48 ms a step) of a busier player than any: a key pressed
+// or let go every third step, a quick tap of fire every ninth, the cheats now and then, a retry
+// after every loss.
+TEST_F(Recorded, AThirtyMinuteGameStaysWellUnderOneMegabyte) {
+    recordingCheckEvery = 256;
+    start();
+    newGame();
+    frames(3);
+    tap(VK_ESCAPE);
+    const int32_t keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_SPACE};
+    bool retryQueued = false;
+    for (int32_t i = 0; i < 37500 && gameRunning; ++i) {
+        if (i % 3 == 0)
+            mainWindowProc((i / 3) % 2 == 0 ? WM_KEYDOWN : WM_KEYUP, keys[(i / 6) % 5], 0);
+        if (i % 9 == 0) tap(VK_SPACE);
+        if (i % 2000 == 1999) {
+            queueHeadlessDialog(cheats_dialog::kTemplate,
+                                {enterText(cheats_dialog::kLivesEdit, "9"), clickItem(kIdOk)});
+            mainWindowProc(WM_COMMAND, kCmdCheats, 0);
+            resume();
+        }
+        if (play.levelLost && !retryQueued)
+            queueHeadlessDialog(game_over_dialog::kTemplate, {clickItem(game_over_dialog::kRetry)});
+        retryQueued = play.levelLost != 0;
+        frames(1);
+    }
+    headlessWindow.messageBoxAnswers.push_back(IDYES);
+    mainWindowProc(WM_CLOSE, 0, 0);
+    const auto size = fs::file_size(lastGame());
+    std::printf("a 30-minute game: %ju bytes\n", static_cast<uintmax_t>(size));
+    EXPECT_LT(size, 1000u * 1000u / 2);
+    EXPECT_EQ(replay(lastGame(), dir / "replay").status, 0);
+}
+
+}  // namespace

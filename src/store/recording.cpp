@@ -85,11 +85,14 @@ void valuesToLoadout(const int32_t* v, Loadout& l) {
     for (int w = 0; w < kWeaponCount; ++w) l.autofire[w] = v[7 + w], l.shotCount[w] = v[13 + w];
 }
 
-// What indexes a table must lie inside it; the rest is the rules' own business.
+// The ranges the game itself keeps (the cheats' and the saved games' limits).
 bool loadoutSane(const int32_t* v) {
-    if (v[0] < 0 || v[0] >= kLevelCount || v[6] < 0 || v[6] >= kWeaponCount) return false;
+    const auto in = [](int32_t x, int32_t lo, int32_t hi) { return x >= lo && x <= hi; };
+    if (!in(v[0], 0, kLevelCount - 1) || v[1] < 0 || !in(v[2], 1, 9) || !in(v[3], 0, 9) ||
+        !in(v[4], 64, 288) || !in(v[5], 64, 288) || !in(v[6], 0, kWeaponCount - 1))
+        return false;
     for (int w = 0; w < kWeaponCount; ++w)
-        if (v[13 + w] < 0 || v[13 + w] > 99) return false;
+        if (!in(v[7 + w], 0, 1) || !in(v[13 + w], 0, 5)) return false;
     return true;
 }
 
@@ -434,7 +437,8 @@ bool recordingActive() {
 }
 
 void recordKey(GameKey key, bool down) {
-    if (!writer.active) return;
+    // A weapon key's release does nothing.
+    if (!writer.active || (!down && key >= GameKey::Weapon1)) return;
     putTag();
     put("%s %s\n", down ? "down" : "up", kKeyNames[static_cast<int>(key)]);
 }
