@@ -13,6 +13,7 @@
 #include "fixtures/run_program.h"
 #include "game/level_start.h"
 #include "platform/joystick_host.h"
+#include "store/high_scores.h"
 #include "store/recording.h"
 
 namespace {
@@ -514,6 +515,53 @@ TEST_F(Recorded, AThirtyMinuteGameStaysWellUnderOneMegabyte) {
     std::printf("a 30-minute game: %ju bytes\n", static_cast<uintmax_t>(size));
     EXPECT_LT(size, 1000u * 1000u / 2);
     EXPECT_EQ(replay(lastGame(), dir / "replay").status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Two games enter the list: the first one's copy moves down a place when the second takes
+// place 1 above it.
+TEST_F(Recorded, AGameInTheHighScoresKeepsItsCopyWhichMovesWithTheList) {
+    recordingCheckEvery = 256;
+    start();
+    const auto playAndEnter = [&](const char* name) {
+        for (HighScoreEntry& e : highScores.entries)
+            if (std::string(e.playerName) == "---") e.points = 0;
+        newGame();
+        frames(3);
+        tap(VK_ESCAPE);
+        mainWindowProc(WM_KEYDOWN, VK_SPACE, 0);
+        for (int32_t i = 0; i < 4000 && loadout.score == 0; ++i) {
+            mainWindowProc(WM_KEYDOWN, VK_SPACE, 0);
+            tap(i % 40 < 20 ? VK_LEFT : VK_RIGHT);
+            frames(1);
+            mainWindowProc(WM_KEYUP, VK_SPACE, 0);
+        }
+        ASSERT_GT(loadout.score, 0);
+        queueHeadlessDialog(game_over_dialog::kTemplate,
+                            {clickItem(game_over_dialog::kTitleScreen)});
+        queueHeadlessDialog(high_score_entry_dialog::kTemplate,
+                            {enterText(high_score_entry_dialog::kNameEdit, name),
+                             clickItem(high_score_entry_dialog::kYes)});
+        queueHeadlessDialog(high_score_list_dialog::kTemplate, {clickItem(kIdOk)});
+        // Lost by too many misses, later or sooner.
+        playUntilOver(20000);
+        ASSERT_EQ(gameRunning, 0);
+    };
+    playAndEnter("erste");
+    const fs::path state = dir / "state";
+    ASSERT_TRUE(fs::exists(state / "bestenliste-1.tvr"));
+    const std::string first = readText(state / "bestenliste-1.tvr");
+    EXPECT_EQ(first, readText(lastGame()));
+
+    // The second game scores more than the first, or the list keeps the first on top.
+    for (HighScoreEntry& e : highScores.entries) e.points = e.points > 0 ? 1 : 0;
+    playAndEnter("zweite");
+    EXPECT_EQ(readText(state / "bestenliste-1.tvr"), readText(lastGame()));
+    EXPECT_EQ(readText(state / "bestenliste-2.tvr"), first);
+    EXPECT_FALSE(fs::exists(state / "bestenliste-3.tvr"));
 }
 
 }  // namespace
