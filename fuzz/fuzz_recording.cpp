@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ready) {
         computeScreenLayout(542, 388, 0);
         rebuildBackBuffer();
-        playback.applyClientSize = [](int32_t w, int32_t h) {
-            computeScreenLayout(w, h, 0);
+        playback.applyClientSize = [](int32_t w, int32_t h, int32_t margin) {
+            computeScreenLayout(w, h, screenXForMargin(margin));
             rebuildBackBuffer();
         };
         gameShell.pollJoystick = playbackPollJoystick;
@@ -72,12 +72,12 @@ int main(int argc, char** argv) {
         "difficulty 2\n"
         "loadout 0 0 9 4 64 64 0 0 0 0 0 0 0 2 0 0 0 0 0\n"
         "carry 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 244 0 0 0 0 0 0 0 0 0 0 -1 0 0 0 0\n"
-        "0 resume 0 0 1 542 388 48 1\n"
+        "0 resume 0 0 1 542 388 12 48 1\n"
         "3 down escape\n"
         "3 up escape\n"
         "10 joy 1 -1 1 1\n"
         "12 cheats 1 4 7 0 9 4 64 64 1 0 0 0 0 0 0 2 3 0 0 0 5\n"
-        "20 resume 1 1 0 600 500 16 3\n"
+        "20 resume 1 1 0 600 500 15 16 3\n"
         "30 down fire\n"
         "31 up fire\n"
         "256 check 0123456789abcdef\n"

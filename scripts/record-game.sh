@@ -75,6 +75,16 @@ play() { # seconds [weapon keys ...]
     if [ $# -gt 0 ] && [ $((round % 3)) -eq 0 ]; then tap "${@:$(((round / 3) % $# + 1)):1}"; fi
   done
 }
+# Steers without firing but for a few quick taps: the objects get away and the level is lost.
+drift() { # seconds
+  local until=$((SECONDS + $1))
+  while [ $SECONDS -lt $until ] && ! showing 'GAME OVER'; do
+    xdotool keydown Left; sleep 0.7; xdotool keyup Left
+    tap space
+    xdotool keydown Right; sleep 0.7; xdotool keyup Right
+    tap 1
+  done
+}
 high_score_if_asked() {
   if wait_window '^In die Bestenliste' 3; then
     xdotool type --delay 50 'Aufnahme'
@@ -88,12 +98,13 @@ set_field() { xdotool key "$1"; sleep 0.1; xdotool key ctrl+a; xdotool type "$2"
 case "$game" in
   lost)
     new_game
-    play 400 1 2
+    play 20 1 2
+    drift 300
     if showing 'GAME OVER'; then
       xdotool key alt+n # once more
       sleep 1.5
       tap Escape
-      play 400 1
+      drift 300
     fi
     if showing 'GAME OVER'; then
       xdotool key alt+t

@@ -99,6 +99,11 @@ protected:
         mainWindowProc(WM_SIZE, SIZE_RESTORED, makeLParam(560, 420));
         resume();
         hold(VK_RIGHT, 20);
+        // A move by one pixel changes the margin, and with it the field's height.
+        headlessWindow.x += 1;
+        mainWindowProc(WM_MOVE, 0, makeLParam(headlessWindow.x, headlessWindow.y));
+        resume();
+        frames(5);
         mainWindowProc(WM_COMMAND, kCmdJoystick, 0);
         resume();
         stick = {65535, 0, 1};
@@ -315,7 +320,7 @@ const std::string kHeader =
     "loadout 0 0 9 4 64 64 0 0 0 0 0 0 0 2 0 0 0 0 0\n"
     "carry 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 244 0 0 0 0 0 0 0 0 0 0 -1 0 0 0 0\n";
 const std::string kEvents =
-    "0 resume 0 0 1 542 388 48 1\n"
+    "0 resume 0 0 1 542 388 12 48 1\n"
     "3 down escape\n"
     "3 up escape\n"
     "10 joy 1 -1 1 1\n"
@@ -380,6 +385,7 @@ TEST(RecordingReader, RefusesBadFilesAndNamesTheLine) {
         {"JoystickOutOfRange", replaced(good, "joy 1 -1 1 1", "joy 1 -2 1 1"),
          RecordingProblem::Damaged, 10},
         {"ClientTooLarge", replaced(good, "542 388", "542 99999"), RecordingProblem::Damaged, 7},
+        {"NoSuchMargin", replaced(good, "388 12 48", "388 16 48"), RecordingProblem::Damaged, 7},
         {"AfterTheEnd", good + "501 down fire\n", RecordingProblem::Damaged, 16},
         {"WindowsLineEnds", replaced(good, "3 up escape\n", "3 up escape\r\n"),
          RecordingProblem::Damaged, 9},

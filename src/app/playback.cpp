@@ -79,9 +79,9 @@ bool startWindowPlayback(const char* path) {
     kept = {settings.gameSpeedMS, settings.gameSpeedUT, settings.joystick};
     for (const RecordedEvent& e : shown.events)
         if (e.kind == RecordedKind::Resume) {
-            settings.gameSpeedMS = e.values[5];
-            settings.gameSpeedUT = e.values[6];
-            forceClientLayout(e.values[3], e.values[4]);
+            settings.gameSpeedMS = e.values[6];
+            settings.gameSpeedUT = e.values[7];
+            forceClientLayout(e.values[3], e.values[4], e.values[5]);
             break;
         }
     playback.applyClientSize = forceClientLayout;
@@ -108,7 +108,7 @@ void stopWindowPlayback(bool showTitle) {
     settings.gameSpeedMS = kept.speedMs;
     settings.gameSpeedUT = kept.speedTicks;
     settings.joystick = kept.joystick;
-    forceClientLayout(0, 0);
+    forceClientLayout(0, 0, 0);
     enableGameCommands(true);
     // Save and restart need a running game.
     windowHost.enableMenuItem(kCmdSaveGame, false);

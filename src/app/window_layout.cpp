@@ -6,6 +6,7 @@
 #include "platform/window_host.h"
 #include "res/menu_table.h"
 #include "res/window_size.h"
+#include "store/recording.h"
 
 namespace {
 
@@ -15,8 +16,10 @@ int32_t lastClientHeight = kStartClientHeight;
 // A playback's layout is the recording's, whatever size the window has (0: the window's).
 int32_t forcedWidth = 0;
 int32_t forcedHeight = 0;
+int32_t forcedMargin = 0;
 
 void layOut(int32_t screenX) {
+    if (forcedMargin > 0) screenX = screenXForMargin(forcedMargin);
     const int32_t width = forcedWidth > 0 ? forcedWidth : lastClientWidth;
     const int32_t height = forcedHeight > 0 ? forcedHeight : lastClientHeight;
     const int32_t maximized = screenLayout.maximized;
@@ -31,10 +34,11 @@ void layOut(int32_t screenX) {
 
 }  // namespace
 
-void forceClientLayout(int32_t width, int32_t height) {
-    if (width == forcedWidth && height == forcedHeight) return;
+void forceClientLayout(int32_t width, int32_t height, int32_t margin) {
+    if (width == forcedWidth && height == forcedHeight && margin == forcedMargin) return;
     forcedWidth = width;
     forcedHeight = height;
+    forcedMargin = margin;
     layOut(windowHost.clientOriginScreenX());
     if (messageLoopStarted) windowHost.invalidate(true);
 }

@@ -67,7 +67,7 @@ bool setPause(bool pause, bool showIndicator) {
         // recording's, which says where they were cleared.
         if (!playback.active) clearHeldKeys();
         recordResume(settings.joystick, screenLayout.clientWidth, screenLayout.clientHeight,
-                     settings.gameSpeedMS, settings.gameSpeedUT);
+                     screenLayout.margin, settings.gameSpeedMS, settings.gameSpeedUT);
         gameClock.paused = 0;
         showPauseState();
         return true;

@@ -28,7 +28,6 @@ constexpr const char* kKeyNames[] = {"up", "down", "left", "right", "fire", "esc
 constexpr int kKeyCount = sizeof kKeyNames / sizeof kKeyNames[0];
 constexpr const char* kEndNames[] = {"lost", "won", "abandoned", "quit"};
 constexpr int kLoadoutValues = 19;
-constexpr int kResumeValues = 7;
 constexpr int kJoystickValues = 4;
 
 // --- The fields a level start keeps and the loadout, as lists of numbers. ---
@@ -238,8 +237,8 @@ bool parseEvent(LineReader& r, RecordedEvent& e) {
     if (kind == "resume") {
         e.kind = RecordedKind::Resume;
         return r.number32(0, 1, v[0]) && r.number32(0, 1, v[1]) && r.number32(0, 1, v[2]) &&
-               r.number32(1, 4096, v[3]) && r.number32(1, 4096, v[4]) &&
-               r.number32(1, 1000, v[5]) && r.number32(1, 1000, v[6]) && r.done();
+               r.number32(1, 4096, v[3]) && r.number32(1, 4096, v[4]) && r.number32(12, 15, v[5]) &&
+               r.number32(1, 1000, v[6]) && r.number32(1, 1000, v[7]) && r.done();
     }
     if (kind == "joy") {
         e.kind = RecordedKind::Joystick;
@@ -304,8 +303,8 @@ void applyEvent(const RecordedEvent& e) {
             clearHeldKeys();
             joystickState.joyFire = v[1];
             joystickState.buttonReleased = v[2];
-            if (playback.applyClientSize) playback.applyClientSize(v[3], v[4]);
-            if (playback.applySpeed) playback.applySpeed(v[5], v[6]);
+            if (playback.applyClientSize) playback.applyClientSize(v[3], v[4], v[5]);
+            if (playback.applySpeed) playback.applySpeed(v[6], v[7]);
             break;
         case RecordedKind::Joystick:
             for (int i = 0; i < kJoystickValues; ++i) playback.joystick[i] = v[i];
@@ -443,13 +442,14 @@ void recordKey(GameKey key, bool down) {
     put("%s %s\n", down ? "down" : "up", kKeyNames[static_cast<int>(key)]);
 }
 
-void recordResume(int32_t device, int32_t clientWidth, int32_t clientHeight, int32_t speedMs,
-                  int32_t speedTicks) {
+void recordResume(int32_t device, int32_t clientWidth, int32_t clientHeight, int32_t margin,
+                  int32_t speedMs, int32_t speedTicks) {
     if (!writer.active) return;
     putTag();
-    put("resume %d %" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 "\n",
+    put("resume %d %d %d %" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 "\n",
         device != 0 ? 1 : 0, joystickState.joyFire != 0 ? 1 : 0,
-        joystickState.buttonReleased != 0 ? 1 : 0, clientWidth, clientHeight, speedMs, speedTicks);
+        joystickState.buttonReleased != 0 ? 1 : 0, clientWidth, clientHeight, margin, speedMs,
+        speedTicks);
     flushPending();
 }
 

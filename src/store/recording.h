@@ -37,7 +37,7 @@ struct RecordingStart {
 enum class RecordedKind : uint8_t {
     KeyDown,
     KeyUp,
-    Resume,    // device, joyFire, buttonReleased, client width and height, speed ms and ticks
+    Resume,    // device, joyFire, buttonReleased, client width, height and margin, speed ms, ticks
     Joystick,  // polled, x (-1..1), y (-1..1), any button
     Cheats,    // jump, difficulty, the loadout's fields
     Restart,   // "Level neu starten"
@@ -85,8 +85,9 @@ uint64_t playStateHash();
 void recordingBegin();
 bool recordingActive();
 void recordKey(GameKey key, bool down);
-void recordResume(int32_t device, int32_t clientWidth, int32_t clientHeight, int32_t speedMs,
-                  int32_t speedTicks);
+// The layout's margin follows the window's position and sets the field's height with the size.
+void recordResume(int32_t device, int32_t clientWidth, int32_t clientHeight, int32_t margin,
+                  int32_t speedMs, int32_t speedTicks);
 void recordJoystick(bool polled, bool anyButton);
 void recordCheats(bool jump);  // after the loadout took the dialog's values
 void recordRestart();
@@ -111,7 +112,7 @@ struct Playback {
     bool endMatches = false;     // set when ended at an end line
     int32_t joystick[4]{};       // polled, x, y, any button
     // Applies a recorded client size to the layout (the window's or the simulator's).
-    void (*applyClientSize)(int32_t width, int32_t height) = nullptr;
+    void (*applyClientSize)(int32_t width, int32_t height, int32_t margin) = nullptr;
     void (*applySpeed)(int32_t ms, int32_t ticks) = nullptr;
 };
 
@@ -126,3 +127,8 @@ void playbackPollJoystick();
 // The game-over dialog's answer: 1 (retry) when the recording retried at this step.
 int32_t playbackGameOverChoice();
 void playbackStop();
+
+// A client origin's screen x that gives the layout this margin (12 to 15).
+constexpr int32_t screenXForMargin(int32_t margin) {
+    return (16 - margin) % 4;
+}

@@ -135,9 +135,9 @@ void printHelp() {
         "\n"
         "Exit status: 0 on success (with --play: the replay matches the recording); 1 when the\n"
         "replay differs from the recording; 2 with a one-line message on standard error for a bad\n"
-        "argument or an unreadable or malformed key script; 1 when an output file cannot be\n"
-        "written; 3 with a one-line message on standard error when the soak finds a broken\n"
-        "invariant.\n",
+        "argument, an unreadable or malformed key script or a file --play cannot read; 1 when\n"
+        "an output file cannot be written; 3 with a one-line message on standard error when\n"
+        "the soak finds a broken invariant.\n",
         TOVRIN_DEFAULT_SHEET, static_cast<int>(kStartClientWidth),
         static_cast<int>(kStartClientHeight));
 }
@@ -422,9 +422,11 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     } else if (!o.play.empty()) {
-        playback.applyClientSize = [](int32_t w, int32_t h) {
-            if (w == screenLayout.clientWidth && h == screenLayout.clientHeight) return;
-            computeScreenLayout(w, h, 0);
+        playback.applyClientSize = [](int32_t w, int32_t h, int32_t margin) {
+            if (w == screenLayout.clientWidth && h == screenLayout.clientHeight &&
+                margin == screenLayout.margin)
+                return;
+            computeScreenLayout(w, h, screenXForMargin(margin));
             rebuildBackBuffer();
         };
         gameShell.pollJoystick = playbackPollJoystick;
