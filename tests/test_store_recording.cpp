@@ -12,6 +12,7 @@
 #include "fixtures/app_flow.h"
 #include "fixtures/run_program.h"
 #include "game/level_start.h"
+#include "game/random.h"
 #include "platform/joystick_host.h"
 #include "store/high_scores.h"
 #include "store/recording.h"
@@ -59,9 +60,11 @@ protected:
         stopWindowPlayback(false);
     }
     fs::path lastGame() const { return dir / "state" / "letztes-spiel.tvr"; }
+    // The window seeds the generator from the clock; the tests play the same game every time.
     void start() {
         writeSettings("[Tovrin]\nQuickHelp=0\n");
         startProgram();
+        seedRandom(4711);
     }
     void tap(int32_t vk) {
         mainWindowProc(WM_KEYDOWN, vk, 0);
@@ -455,6 +458,7 @@ TEST_F(Recorded, AJoystickGamePlaysBackAsRecorded) {
     useFakeJoystick();
     writeSettings("[Tovrin]\nQuickHelp=0\nJoystick=1\n");
     startProgram();
+    seedRandom(4711);
     newGame();
     frames(40);
     stick.buttons = 1;  // a button skips the intro's phases one by one
@@ -519,6 +523,9 @@ TEST_F(Recorded, AThirtyMinuteGameStaysWellUnderOneMegabyte) {
     mainWindowProc(WM_CLOSE, 0, 0);
     const auto size = fs::file_size(lastGame());
     std::printf("a 30-minute game: %ju bytes\n", static_cast<uintmax_t>(size));
+    Recording r;
+    ASSERT_EQ(readRecording(lastGame().c_str(), r).problem, RecordingProblem::None);
+    EXPECT_GE(r.lastStep, 37500);
     EXPECT_LT(size, 1000u * 1000u / 2);
     EXPECT_EQ(replay(lastGame(), dir / "replay").status, 0);
 }
