@@ -23,7 +23,7 @@ const RecordedGame kGames[] = {
     {"restart-signal.tvr",
      "a pause, a larger window, the level restarted from the menu, ended by SIGTERM"},
     {"joystick.tvr",
-     "the joystick steering and firing, shot power-ups, levels 1 and 2 won, every life lost"},
+     "the joystick steering and firing, shot power-ups, level 1 won, every life lost"},
 };
 
 class RecordedGames : public ::testing::TestWithParam<RecordedGame> {};
