@@ -17,9 +17,11 @@ struct RecordedGame {
 };
 
 const RecordedGame kGames[] = {
-    {"lost.tvr", "held keys and taps on level 1, a retry, the game lost at the title screen"},
+    {"lost.tvr",
+     "held keys and quick taps on level 1, a life lost, a shot and an energy power-up, a retry, "
+     "the game lost (too many missed)"},
     {"cheats-won.tvr",
-     "the cheats' weapons, weapon changes, an energy power-up, level 1 won, quit from the menu"},
+     "the cheats' weapons, weapon changes by key, level 1 won, quit from the menu"},
     {"restart-signal.tvr",
      "a pause, a larger window, the level restarted from the menu, ended by SIGTERM"},
     {"joystick.tvr",
