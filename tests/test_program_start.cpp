@@ -44,8 +44,9 @@ struct Env {
     const char* value;  // null: unset
 };
 
-// The game with its settings in `config`, standard error into `errFile`.
-pid_t startGame(const fs::path& config, const std::vector<Env>& env, const fs::path& errFile) {
+// The game with its settings in `config`, standard error into `errFile`, `play` a recording.
+pid_t startGame(const fs::path& config, const std::vector<Env>& env, const fs::path& errFile,
+                const char* play = nullptr) {
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -58,7 +59,10 @@ pid_t startGame(const fs::path& config, const std::vector<Env>& env, const fs::p
                 unsetenv(e.name);
         }
         if (!errFile.empty()) (void)!freopen(errFile.c_str(), "w", stderr);
-        execl(TOVRIN_GAME_PATH, "tovrin", static_cast<char*>(nullptr));
+        if (play != nullptr)
+            execl(TOVRIN_GAME_PATH, "tovrin", "--play", play, static_cast<char*>(nullptr));
+        else
+            execl(TOVRIN_GAME_PATH, "tovrin", static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;
@@ -99,6 +103,27 @@ TEST(ProgramStart, EndsOnTheDesktopsSignalsAsIfItsWindowWereDestroyed) {
         EXPECT_NE(ini.find("GameSpeed="), std::string::npos) << ini;
         EXPECT_NE(ini.find("QuickHelp=0"), std::string::npos) << ini;
     }
+}
+
+// A playback runs at the recorded speed; a signal during it still saves the player's own.
+TEST(ProgramStart, ASignalDuringAPlaybackSavesThePlayersOwnSettings) {
+    const fs::path config = freshConfig("program-start-playback");
+    std::ofstream(config / "Quenmar.ini")
+        << "[Tovrin]\nQuickHelp=0\nGameSpeedMS=20\nGameSpeedUT=2\n";
+    const std::string recording = std::string(TOVRIN_SOURCE_DIR) + "/tests/recordings/lost.tvr";
+    const pid_t pid = startGame(config, {}, {}, recording.c_str());
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_FALSE(waitFor(pid, 2.0, &status)) << "the game ended by itself, status " << status;
+    kill(pid, SIGTERM);
+    const bool ended = waitFor(pid, 5.0, &status);
+    endChild(pid);
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string ini = readAll(config / "Quenmar.ini");
+    EXPECT_NE(ini.find("GameSpeedMS=20"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("GameSpeedUT=2"), std::string::npos) << ini;
 }
 
 TEST(ProgramStart, WithoutADisplayOneGermanLineAndStatusOne) {

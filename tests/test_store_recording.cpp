@@ -182,6 +182,19 @@ TEST_F(Recorded, QuittingCompletesTheRecording) {
     EXPECT_EQ(replay(lastGame(), dir / "replay").status, 0);
 }
 
+// SIGTERM, SIGINT and SIGHUP destroy the window, as the close does after its question.
+TEST_F(Recorded, ASignalCompletesTheRecording) {
+    start();
+    newGame();
+    frames(10);
+    tap(VK_ESCAPE);
+    hold(VK_LEFT, 30);
+    windowHost.destroyWindow();
+    const std::string text = readText(lastGame());
+    EXPECT_NE(text.find(" end quit 1 0 "), std::string::npos) << text;
+    EXPECT_EQ(replay(lastGame(), dir / "replay").status, 0);
+}
+
 TEST_F(Recorded, TheNextGameReplacesTheFileAndAWriteFailureLeavesTheGameAlone) {
     start();
     newGame();
