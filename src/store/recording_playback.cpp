@@ -135,7 +135,11 @@ void playbackFrame(bool paused) {
     }
     finishLevel();
     const RecordedEvent* e = nextDue();
-    if (e != nullptr && e->kind == RecordedKind::Retry) mismatchAt(playback.step), ++playback.next;
+    // A retry the level's end did not take: this game did not lose here.
+    if (e != nullptr && e->kind == RecordedKind::Retry) {
+        mismatchAt(playback.step);
+        ++playback.next;
+    }
     applyDue();
     if (atEnd()) {
         endPlayback();
@@ -153,8 +157,10 @@ void playbackPollJoystick() {
     j.joyLeft = j.joyRight = j.joyUp = j.joyDown = 0;
     const int32_t* v = playback.joystick;
     if (v[0] == 0) return;
-    j.joyLeft = v[1]<0, j.joyRight = v[1]> 0;
-    j.joyUp = v[2]<0, j.joyDown = v[2]> 0;
+    j.joyLeft = v[1] < 0 ? 1 : 0;
+    j.joyRight = v[1] > 0 ? 1 : 0;
+    j.joyUp = v[2] < 0 ? 1 : 0;
+    j.joyDown = v[2] > 0 ? 1 : 0;
     joystickButtons(v[3] != 0);
 }
 
