@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/main_window.h"
+#include "app/playback.h"
 #include "config/settings.h"
 #include "platform/cdio/cdio_audio.h"
 #include "platform/date_host.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     qtCreateMainWindow();
     qtShowMainWindow();
     afterWindowShown();
+    if (commandLine.playFile != nullptr) startWindowPlayback(commandLine.playFile);
     const int code = qtRunMessageLoop();
     sdlAudioQuit();
     sdlJoystickQuit();

@@ -49,9 +49,10 @@ struct Env {
 };
 
 // The game with its settings in `config`, standard error into `errFile`, allowed to write no
-// file beyond `fileLimit` bytes.
+// file beyond `fileLimit` bytes, `play` a recording.
 pid_t startGame(const fs::path& config, const std::vector<Env>& env, const fs::path& errFile,
-                rlim_t fileLimit = RLIM_INFINITY, const char* program = TOVRIN_GAME_PATH) {
+                rlim_t fileLimit = RLIM_INFINITY, const char* program = TOVRIN_GAME_PATH,
+                const char* play = nullptr) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (fileLimit != RLIM_INFINITY) {
@@ -70,7 +71,10 @@ pid_t startGame(const fs::path& config, const std::vector<Env>& env, const fs::p
                 unsetenv(e.name);
         }
         if (!errFile.empty()) (void)!freopen(errFile.c_str(), "w", stderr);
-        execl(program, "tovrin", static_cast<char*>(nullptr));
+        if (play != nullptr)
+            execl(program, "tovrin", "--play", play, static_cast<char*>(nullptr));
+        else
+            execl(program, "tovrin", static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;
@@ -132,6 +136,27 @@ TEST(ProgramStart, AFileSizeLimitFailsTheSaveButNotTheGame) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(config)) names.push_back(e.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"Quenmar.ini"});  // no temporary file left
+}
+
+// A playback runs at the recorded speed; a signal during it still saves the player's own.
+TEST(ProgramStart, ASignalDuringAPlaybackSavesThePlayersOwnSettings) {
+    const fs::path config = freshConfig("program-start-playback");
+    std::ofstream(config / "Quenmar.ini")
+        << "[Tovrin]\nQuickHelp=0\nGameSpeedMS=20\nGameSpeedUT=2\n";
+    const std::string recording = std::string(TOVRIN_SOURCE_DIR) + "/tests/recordings/lost.tvr";
+    const pid_t pid = startGame(config, {}, {}, RLIM_INFINITY, TOVRIN_GAME_PATH, recording.c_str());
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_FALSE(waitFor(pid, 2.0, &status)) << "the game ended by itself, status " << status;
+    kill(pid, SIGTERM);
+    const bool ended = waitFor(pid, 5.0, &status);
+    endChild(pid);
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string ini = readAll(config / "Quenmar.ini");
+    EXPECT_NE(ini.find("GameSpeedMS=20"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("GameSpeedUT=2"), std::string::npos) << ini;
 }
 
 TEST(ProgramStart, WithoutADisplayOneGermanLineAndStatusOne) {
@@ -239,6 +264,8 @@ TEST(ProgramStart, OptionsAnswerWithoutADisplay) {
         {{"--bogus"}, 2, nullptr, "Tovrin: unbekannte Option „--bogus“"},
         {{"--help=2"}, 2, nullptr, "Tovrin: die Option „--help“ nimmt keinen Wert"},
         {{"spiel.tvs"}, 2, nullptr, "Tovrin: unerwartetes Argument „spiel.tvs“"},
+        {{"--play"}, 2, nullptr, "Tovrin: die Option „--play“ braucht einen Wert"},
+        {{"--play=x.tvr", "--bogus"}, 2, nullptr, "Tovrin: unbekannte Option „--bogus“"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> command = {

@@ -339,10 +339,12 @@ INSTANTIATE_TEST_SUITE_P(Steps, SimSteering,
                                          SteerCase{7, 142, 0}, SteerCase{9, 142, 0}));
 
 TEST(SimScript, EventsForOneStepApplyInFileOrder) {
-    // Down then up at the same step leaves the key released; up then down leaves it held.
-    Json released = dumpOf({"--sheet", kMissingSheet, "--input",
-                            scriptFile("0 escape down\n1 left down\n1 left up\n"), "--steps", "3"});
-    EXPECT_EQ(released["ship"]["x"].i(), 160);
+    // Down then up at the same step is a tap, as in the window: that step steers once, and the
+    // key is released after it. Up then down leaves it held.
+    Json tapped = dumpOf({"--sheet", kMissingSheet, "--input",
+                          scriptFile("0 escape down\n1 left down\n1 left up\n"), "--steps", "3"});
+    EXPECT_EQ(tapped["ship"]["x"].i(), 158);
+    EXPECT_EQ(tapped["ship"]["xSpeed"].i(), 0);
     Json held = dumpOf({"--sheet", kMissingSheet, "--input",
                         scriptFile("0 escape down\n1 left up\n1 left down\n"), "--steps", "3"});
     EXPECT_EQ(held["ship"]["x"].i(), 154);

@@ -16,6 +16,8 @@ constexpr const char* kUsage =
     "\n"
     "  -h, --help     diese Hilfe zeigen und beenden\n"
     "      --version  die Versionsnummer zeigen und beenden\n"
+    "      --play DATEI\n"
+    "                 eine Aufnahme (.tvr) im Fenster abspielen\n"
     "\n"
     "Ohne Option startet das Spiel. Mehr in „man 6 tovrin“.\n";
 
@@ -45,9 +47,15 @@ After showVersion(const char*, int* status) {
     return After::Exit;
 }
 
+After setPlayFile(const char* value, int*) {
+    commandLine.playFile = value;
+    return After::Continue;
+}
+
 constexpr Option kOptions[] = {
     {"--help", "-h", false, showHelp},
     {"--version", nullptr, false, showVersion},
+    {"--play", nullptr, true, setPlayFile},
 };
 
 // One line naming what is wrong, e.g. unbekannte Option „--x“, then the usage; status 2.
@@ -58,6 +66,8 @@ int refuse(const char* before, std::string_view what, const char* after) {
 }
 
 }  // namespace
+
+CommandLine commandLine;
 
 bool handleCommandLine(int argc, const char* const* argv, int* status) {
     for (int i = 1; i < argc; ++i) {

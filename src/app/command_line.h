@@ -5,3 +5,9 @@
 // when that output could not be written, 2 for an option it does not know (one German line and
 // the usage on stderr). False: start the game.
 bool handleCommandLine(int argc, const char* const* argv, int* status);
+
+// What the options asked of this run; unset where they said nothing.
+struct CommandLine {
+    const char* playFile = nullptr;  // --play FILE: the window plays this recording
+};
+extern CommandLine commandLine;

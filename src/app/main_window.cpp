@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/menu_commands.h"
+#include "app/playback.h"
 #include "app/shell_hooks.h"
 #include "audio/music_player.h"
 #include "audio/sound_bank.h"
@@ -26,6 +27,7 @@
 #include "res/menu_table.h"
 #include "res/window_size.h"
 #include "store/high_scores.h"
+#include "store/recording.h"
 
 int32_t messageLoopStarted = 0;
 
@@ -123,6 +125,8 @@ bool confirmClose() {
 
 void onDestroy() {
     stopClock();
+    if (gameRunning) recordingEnd(GameEnd::Quit);
+    if (playback.active) stopWindowPlayback(false);
     saveSettingsAndHighScores();
     if (musicDeviceOpen()) closeMusic();
     windowHost.quit(0);

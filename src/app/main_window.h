@@ -49,6 +49,8 @@ void onDestroy();
 
 // The window's move and size handling: rebuilds the back buffer, the surface and the layout.
 void OnMoveOrSize(uint32_t message, WParam wParam, LParam lParam);
+// Lays the client out for this size and margin instead of the window's (0s: the window's again).
+void forceClientLayout(int32_t width, int32_t height, int32_t margin);
 
 // Keeps the play screen's copy of the display settings in step with Settings.
 void syncPlayScreenView();

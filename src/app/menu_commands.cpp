@@ -17,6 +17,7 @@
 #include "platform/help_host.h"
 #include "platform/window_host.h"
 #include "res/menu_table.h"
+#include "store/recording.h"
 #include "store/saved_game.h"
 
 namespace {
@@ -35,6 +36,7 @@ void repaintNow() {
 bool abandonRunningLevel() {
     if (gameRunning) {
         if (!askYesNo("Wollen Sie diesen Level abbrechen?")) return false;
+        recordingEnd(GameEnd::Abandoned);
         stopGame();
         repaintNow();
     }
@@ -43,6 +45,7 @@ bool abandonRunningLevel() {
 }
 
 void startChosenLevel() {
+    recordingBegin();
     if (startLevel(loadout.level) == LevelStartResult::Started) {
         setPause(true, false);
         repaintNow();
@@ -72,6 +75,7 @@ void saveGame() {
 void restartLevel() {
     if (!gameRunning) return;
     if (!askYesNo("Wollen Sie diesen Level abbrechen und noch einmal neu starten?")) return;
+    recordRestart();
     restoreSnapshot();
     if (startLevel(loadout.level) == LevelStartResult::Started) {
         repaintNow();
@@ -98,8 +102,15 @@ void centreMainWindow() {
 
 }  // namespace
 
+// What a playback leaves out: it plays one recorded game, which nothing may change.
+bool isGameCommand(int32_t id) {
+    return id == kCmdNewGame || id == kCmdLoadGame || id == kCmdSaveGame || id == kCmdCheats ||
+           id == kCmdRestartLevel || id == kCmdKeyboard || id == kCmdJoystick || id == kCmdSpeed;
+}
+
 void onCommand(int32_t id) {
     setPause(true, true);
+    if (playback.active && isGameCommand(id)) return;
     switch (id) {
         case kCmdNewGame:
             newGame();

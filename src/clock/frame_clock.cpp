@@ -13,11 +13,14 @@
 #include "game/game_step.h"
 #include "game/play_state.h"
 #include "gfx/play_screen.h"
+#include "gfx/screen_layout.h"
 #include "platform/messages.h"
 #include "platform/timer_host.h"
 #include "platform/window_host.h"
+#include "store/recording.h"
 
 GameClock gameClock{};
+void (*playbackEnded)() = nullptr;
 std::mutex clockLock;
 
 namespace {
@@ -53,7 +56,7 @@ bool setPause(bool pause, bool showIndicator) {
     }
 
     if (!gameClock.paused) return false;
-    if (settings.joystick != 0) detectJoystick();
+    if (settings.joystick != 0 && !playback.active) detectJoystick();
     // The timer first: a game that cannot run must stay silent, not play its music over a
     // frozen field. Its ticks only post frames, which this thread handles after the return.
     gameClock.timerPeriod = kTimerResolutionMs;
@@ -64,8 +67,11 @@ bool setPause(bool pause, bool showIndicator) {
     }
     openDevice();
     if (musicDeviceOpen()) resumeMusic();
-    // Keys released while paused or inactive sent no key-up.
-    clearHeldKeys();
+    // Keys released while paused or inactive sent no key-up. A playback's keys are the
+    // recording's, which says where they were cleared.
+    if (!playback.active) clearHeldKeys();
+    recordResume(settings.joystick, screenLayout.clientWidth, screenLayout.clientHeight,
+                 screenLayout.margin, settings.gameSpeedMS, settings.gameSpeedUT);
     gameClock.paused = 0;
     showPauseState();
     return true;
@@ -97,11 +103,18 @@ uint32_t onTimerTick() {
 }
 
 void onFrame() {
-    if (!gameClock.paused) {
-        gameStep();
-        keysSeenByStep();
+    if (playback.active) {
+        playbackFrame(gameClock.paused != 0);
+        if (playback.ended && playbackEnded != nullptr) playbackEnded();
+    } else {
+        if (!gameClock.paused) {
+            gameStep();
+            recordStepDone();
+            keysSeenByStep();
+        }
+        finishLevel();
+        recordingFlush();
     }
-    finishLevel();
 
     std::lock_guard<std::mutex> lock(clockLock);
     const int64_t window = int64_t{settings.gameSpeedUT} * 50;

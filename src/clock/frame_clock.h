@@ -43,3 +43,6 @@ void stopClock();
 
 // Back to the start state (tests and tools); the timer must not be running.
 void resetGameClock();
+
+// Called from the frame once a recording has played to its end (the window's playback sets it).
+extern void (*playbackEnded)();

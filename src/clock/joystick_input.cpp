@@ -78,15 +78,5 @@ void pollJoystick() {
     else if (joyPos.y > j.axisYMax - ry)
         j.joyDown = 1;
 
-    if ((joyPos.buttons & 0xF) != 0) {
-        // A held button is one press: it fires again only after all buttons were up.
-        if (j.buttonReleased) {
-            j.joyFire = 1;
-            j.buttonReleased = 0;
-            keyState.fireRepeat = 0;
-        }
-    } else {
-        j.buttonReleased = 1;
-        j.joyFire = 0;
-    }
+    joystickButtons((joyPos.buttons & 0xF) != 0);
 }

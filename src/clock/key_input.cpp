@@ -3,6 +3,7 @@
 #include "clock/frame_clock.h"
 #include "game/controls.h"
 #include "platform/messages.h"
+#include "store/recording.h"
 
 namespace {
 
@@ -63,29 +64,41 @@ void onKeyDown(int32_t vk) {
         setPause(gameClock.paused == 0, true);
         return;
     }
+    // A playback is steered by its recording; Esc ends it.
+    if (playback.active) {
+        if (vk == VK_ESCAPE && playbackEscape != nullptr) playbackEscape();
+        return;
+    }
     if (gameClock.paused) return;
     GameKey key;
     if (!gameKeyFor(vk, &key)) return;
     unseenPresses |= bitOf(key);
     pendingReleases &= ~bitOf(key);
     gameKeyDown(key);
+    recordKey(key, true);
 }
 
 // A key released during a pause must not stay held after the resume; no step comes to see it.
 void onKeyUp(int32_t vk) {
     GameKey key;
-    if (!gameKeyFor(vk, &key)) return;
+    if (playback.active || !gameKeyFor(vk, &key)) return;
     if (!gameClock.paused && (unseenPresses & bitOf(key)) != 0) {
         pendingReleases |= bitOf(key);
         return;
     }
     pendingReleases &= ~bitOf(key);
     gameKeyUp(key);
+    recordKey(key, false);
 }
+
+void (*playbackEscape)() = nullptr;
 
 void keysSeenByStep() {
     for (int32_t k = 0; k <= static_cast<int32_t>(GameKey::Weapon6); ++k)
-        if ((pendingReleases >> k) & 1u) gameKeyUp(static_cast<GameKey>(k));
+        if ((pendingReleases >> k) & 1u) {
+            gameKeyUp(static_cast<GameKey>(k));
+            recordKey(static_cast<GameKey>(k), false);
+        }
     unseenPresses = 0;
     pendingReleases = 0;
 }

@@ -9,3 +9,6 @@ void onKeyUp(int32_t vk);
 // After each game step: key-ups of presses that no step had seen yet take effect now, so a tap
 // shorter than a step still fires, skips or steers once.
 void keysSeenByStep();
+
+// What Esc does while a recording plays (the window's playback sets it).
+extern void (*playbackEscape)();

@@ -11,6 +11,7 @@
 #include "platform/help_host.h"
 #include "platform/window_host.h"
 #include "res/dialog_ids.h"
+#include "store/recording.h"
 
 namespace {
 
@@ -79,6 +80,11 @@ void jumpToLevel(DialogHost& host) {
     if (!gameRunning) loadout.score = 0;
     loadout.range = loadout.rangeTarget;
     difficulty = dialogDifficulty;
+    // A jump with no game running begins one, and its recording.
+    if (gameRunning)
+        recordCheats(true);
+    else
+        recordingBegin();
     startLevel(loadout.level);
 }
 
@@ -93,7 +99,10 @@ void cheatsProc(DialogHost& host, DialogEvent event, int32_t id) {
     }
     if (id == kIdOk || id == ids::kJump) {
         applyLoadout(host);
-        if (id == ids::kJump) jumpToLevel(host);
+        if (id == ids::kJump)
+            jumpToLevel(host);
+        else
+            recordCheats(false);
         setPause(true, true);
         windowHost.invalidate(true);
         host.endDialog(0);

@@ -68,3 +68,17 @@ void clearHeldKeys() {
     keyState.fire = 0;
     keyState.escape = 0;
 }
+
+void joystickButtons(bool anyDown) {
+    JoystickState& j = joystickState;
+    if (anyDown) {
+        if (j.buttonReleased) {
+            j.joyFire = 1;
+            j.buttonReleased = 0;
+            keyState.fireRepeat = 0;
+        }
+    } else {
+        j.buttonReleased = 1;
+        j.joyFire = 0;
+    }
+}

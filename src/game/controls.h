@@ -43,3 +43,7 @@ void gameKeyUp(GameKey key);
 
 // A resume forgets every held key: no key-up may arrive for keys released while paused.
 void clearHeldKeys();
+
+// The joystick's fire buttons as one step reads them: a held button is one press, which fires
+// again only after all buttons were up.
+void joystickButtons(bool anyDown);

@@ -21,3 +21,11 @@ int32_t gameRand() {
     uint32_t value = (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
     return static_cast<int32_t>(value >> 1);
 }
+
+uint64_t randomState() {
+    return rngState;
+}
+
+void setRandomState(uint64_t state) {
+    rngState = state;
+}

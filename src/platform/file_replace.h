@@ -22,3 +22,17 @@ bool writeOutputFile(const char* path, const void* data, std::size_t size);
 
 // Only that clean-up, for a save that finds the file already saying what it would write.
 void removeStaleTemporaryFiles(const char* path);
+
+// A file that grows while the program runs (a game's recording): its first bytes replace the
+// target atomically as above, and the descriptor stays open for appending. A reader sees the old
+// file, or the new one with at least its first bytes. -1 on failure, with errno set.
+int replaceFileAndKeepOpen(const char* path, const void* head, std::size_t size);
+// Appends the whole of data (false on any failure); closing takes the descriptor back.
+bool appendToOpenFile(int fd, const void* data, std::size_t size);
+void closeOpenFile(int fd);
+
+// The folder for what the program keeps between runs: $XDG_STATE_HOME/tovrin, else
+// $HOME/.local/state/tovrin, created (0700) when missing. Empty when there is none.
+const char* stateDirectory();
+// Tests point it elsewhere; an empty text goes back to the environment's choice.
+void setStateDirectory(const char* directory);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "clock/key_input.h"
+#include "platform/messages.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -64,8 +66,24 @@ std::string quoted(std::string_view word) {
     return s;
 }
 
-bool isWeapon(GameKey key) {
-    return static_cast<int>(key) >= static_cast<int>(GameKey::Weapon1);
+// The window's key code for each game key, so that the script goes through its key model.
+int32_t keyCodeOf(GameKey key) {
+    switch (key) {
+        case GameKey::Up:
+            return VK_UP;
+        case GameKey::Down:
+            return VK_DOWN;
+        case GameKey::Left:
+            return VK_LEFT;
+        case GameKey::Right:
+            return VK_RIGHT;
+        case GameKey::Fire:
+            return VK_SPACE;
+        case GameKey::Escape:
+            return VK_ESCAPE;
+        default:
+            return '1' + (static_cast<int32_t>(key) - static_cast<int32_t>(GameKey::Weapon1));
+    }
 }
 
 }  // namespace
@@ -149,7 +167,7 @@ bool readKeyScript(const char* path, std::vector<KeyEvent>& events, std::string&
 
 void applyKeyEvent(const KeyEvent& event) {
     if (event.down)
-        gameKeyDown(event.key);
-    else if (!isWeapon(event.key))
-        gameKeyUp(event.key);
+        onKeyDown(keyCodeOf(event.key));
+    else
+        onKeyUp(keyCodeOf(event.key));
 }

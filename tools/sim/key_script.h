@@ -28,5 +28,7 @@ bool parseKeyScript(std::string_view text, std::vector<KeyEvent>& events, std::s
 // device, a directory) and one over kMaxKeyScriptBytes are errors too.
 bool readKeyScript(const char* path, std::vector<KeyEvent>& events, std::string& error);
 
-// What the window's key handlers would do. A weapon key acts only when pressed.
+// What the window's key handlers do, through the same key model: a key pressed and released
+// before one step is a tap that step still sees (call keysSeenByStep after each step). The clock
+// must run (gameClock.paused 0). A weapon key acts only when pressed.
 void applyKeyEvent(const KeyEvent& event);

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "clock/frame_clock.h"
+#include "clock/key_input.h"
 #include "common/png_writer.h"
+#include "game/game_shell.h"
 #include "game/game_step.h"
 #include "game/level_start.h"
 #include "game/loadout.h"
@@ -28,6 +31,7 @@
 #include "sim/key_script.h"
 #include "sim/soak.h"
 #include "sim/state_json.h"
+#include "store/recording.h"
 
 #ifndef TOVRIN_DEFAULT_SHEET
 #define TOVRIN_DEFAULT_SHEET "data/TVGfx.dat"
@@ -59,6 +63,7 @@ struct Options {
     bool invulnerable = false;
     int64_t soak = -1;  // steps of the soak; -1 = no soak
     std::string outcome;
+    std::string play;
 };
 
 void printHelp() {
@@ -106,20 +111,33 @@ void printHelp() {
         "                      --dump and --png show the last step. --invulnerable applies;\n"
         "                      --input, --steps and --until are not used.\n"
         "\n"
+        "  --play FILE         replay a recorded game (.tvr) instead: its start state and events\n"
+        "                      drive the rules across levels, retries and cheats as in the "
+        "window.\n"
+        "                      Prints 'step N level L score S hash H' for where it stopped and\n"
+        "                      whether that matches the recording. --steps N stops after step N\n"
+        "                      (0: play it all); --dump and --png show that step; --seed, "
+        "--level,\n"
+        "                      --difficulty, --client, --input and --until are not used.\n"
+        "\n"
         "Key script: one event per line, 'STEP KEY down|up'. STEP counts game steps from 0; the\n"
         "event is applied right before that step, events of one step in file order. KEY is one of\n"
         "left right up down fire escape 1 2 3 4 5 6; the weapon keys 1..6 act only on 'down'.\n"
-        "'#' starts a comment; blank lines are ignored. Events at steps that are not run are\n"
-        "never applied.\n"
+        "The events go through the window's key model: a 'down' and 'up' of one key at the same\n"
+        "step is a tap that the step still sees, as a press shorter than a step in the game (an\n"
+        "escape tap skips the intro, a fire tap fires one shot); the release takes effect after\n"
+        "the step. '#' starts a comment; blank lines are ignored. Events at steps that are not\n"
+        "run are never applied.\n"
         "\n"
         "A graphics file that is missing or not a usable 8-bit sheet is not an error: a warning\n"
         "goes to standard error and the run goes on with the plain background. The rules do not\n"
         "depend on the sheet, except where the ship's touches are tested pixel by pixel.\n"
         "\n"
-        "Exit status: 0 on success; 2 with a one-line message on standard error for a bad\n"
-        "argument or an unreadable or malformed key script; 1 when an output file cannot be\n"
-        "written; 3 with a one-line message on standard error when the soak finds a broken\n"
-        "invariant.\n",
+        "Exit status: 0 on success (with --play: the replay matches the recording); 1 when the\n"
+        "replay differs from the recording; 2 with a one-line message on standard error for a bad\n"
+        "argument, an unreadable or malformed key script or a file --play cannot read; 1 when\n"
+        "an output file cannot be written; 3 with a one-line message on standard error when\n"
+        "the soak finds a broken invariant.\n",
         TOVRIN_DEFAULT_SHEET, static_cast<int>(kStartClientWidth),
         static_cast<int>(kStartClientHeight));
 }
@@ -163,9 +181,9 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error) {
             (opt == "--autopilot" ? o.autopilot : o.invulnerable) = true;
             continue;
         }
-        static const char* const kWithValue[] = {"--sheet",  "--seed",  "--level",   "--difficulty",
-                                                 "--client", "--steps", "--input",   "--until",
-                                                 "--dump",   "--png",   "--outcome", "--soak"};
+        static const char* const kWithValue[] = {
+            "--sheet", "--seed", "--level", "--difficulty", "--client", "--steps", "--input",
+            "--until", "--dump", "--png",   "--outcome",    "--soak",   "--play"};
         bool known = false;
         for (const char* k : kWithValue) known = known || opt == k;
         if (!known) {
@@ -219,13 +237,15 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error) {
             o.png = value;
         } else if (opt == "--outcome") {
             o.outcome = value;
+        } else if (opt == "--play") {
+            o.play = value;
         } else if (opt == "--soak") {
             if (!parseNumber(value, 0, INT64_MAX, n)) return bad("a step count from 0 up");
             o.soak = n;
         }
         if (std::string(value).empty() &&
             (opt == "--sheet" || opt == "--input" || opt == "--dump" || opt == "--png" ||
-             opt == "--outcome")) {
+             opt == "--outcome" || opt == "--play")) {
             error = "option " + opt + " needs a file name (see --help)";
             return false;
         }
@@ -234,9 +254,11 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error) {
         error = "--dump - and --png - cannot both go to standard output";
         return false;
     }
-    const int toStdout = (o.dump == "-") + (o.png == "-") + (o.outcome == "-") + (o.soak >= 0);
+    const int toStdout =
+        (o.dump == "-") + (o.png == "-") + (o.outcome == "-") + (o.soak >= 0) + !o.play.empty();
     if (toStdout > 1) {
-        error = "only one of --dump -, --png -, --outcome - and --soak can use standard output";
+        error =
+            "only one of --dump -, --png -, --outcome -, --soak and --play can use standard output";
         return false;
     }
     return true;
@@ -353,11 +375,25 @@ int main(int argc, char** argv) {
     rebuildBackBuffer();
     playScreenView = PlayScreenView{};
 
-    // A new game as the menu starts it.
-    seedRandom(o.seed);
-    difficulty = o.difficulty;
-    resetLoadout();
-    startLevel(o.level - 1);
+    // The key model reads keys only while the clock runs.
+    resetGameClock();
+    gameClock.paused = 0;
+
+    Recording recording;
+    bool replayDiffers = false;
+    if (!o.play.empty()) {
+        const RecordingReadResult r = readRecording(o.play.c_str(), recording);
+        if (r.problem != RecordingProblem::None) {
+            printMessage("cannot play '" + o.play + "': " + r.detail);
+            return kExitUsage;
+        }
+    } else {
+        // A new game as the menu starts it.
+        seedRandom(o.seed);
+        difficulty = o.difficulty;
+        resetLoadout();
+        startLevel(o.level - 1);
+    }
 
     size_t next = 0;
     int64_t stepsRun = 0;
@@ -385,6 +421,33 @@ int main(int argc, char** argv) {
                 f.completedGames, f.gamesGivenUp, seconds);
             std::fflush(stdout);
         }
+    } else if (!o.play.empty()) {
+        playback.applyClientSize = [](int32_t w, int32_t h, int32_t margin) {
+            if (w == screenLayout.clientWidth && h == screenLayout.clientHeight &&
+                margin == screenLayout.margin)
+                return;
+            computeScreenLayout(w, h, screenXForMargin(margin));
+            rebuildBackBuffer();
+        };
+        gameShell.pollJoystick = playbackPollJoystick;
+        gameShell.showGameOver = playbackGameOverChoice;
+        playbackBegin(recording);
+        while (!playback.ended && (o.steps == 0 || playback.step < o.steps)) playbackFrame(false);
+        stepsRun = playback.step;
+        const bool atEnd = playback.ended;
+        replayDiffers = playback.firstMismatch >= 0 || (atEnd && !playback.endMatches);
+        std::printf("step %lld level %d score %d hash %016llx%s\n",
+                    static_cast<long long>(playback.step), static_cast<int>(loadout.level + 1),
+                    static_cast<int>(loadout.score),
+                    static_cast<unsigned long long>(playStateHash()),
+                    replayDiffers        ? " differs"
+                    : !atEnd             ? " so far as recorded"
+                    : recording.finished ? " matches"
+                                         : " matches (the recording was cut short)");
+        std::fflush(stdout);
+        if (playback.firstMismatch >= 0)
+            printMessage("the replay differs from the recording from step " +
+                         std::to_string(playback.firstMismatch) + " on");
     } else {
         if (o.autopilot) autopilotReset();
         for (int64_t step = 0; step < o.steps; ++step) {
@@ -392,6 +455,7 @@ int main(int argc, char** argv) {
             if (o.autopilot) autopilotStep();
             if (o.invulnerable) keepShipInvulnerable();
             gameStep();
+            keysSeenByStep();
             ++stepsRun;
             noteOutcome(outcome, stepsRun);
             if (untilReached(o.until)) break;
@@ -423,5 +487,6 @@ int main(int argc, char** argv) {
             return kExitOutputFailed;
         }
     }
+    if (replayDiffers) return kExitOutputFailed;
     return soakBroken ? kExitInvariantBroken : kExitOk;
 }

@@ -201,6 +201,51 @@ bool replaceFile(const char* path, const void* data, std::size_t size) {
     return true;
 }
 
+int replaceFileAndKeepOpen(const char* path, const void* head, std::size_t size) {
+    if (path == nullptr || *path == '\0' || (head == nullptr && size > 0)) {
+        errno = EINVAL;
+        return -1;
+    }
+    const Target t = targetOf(path);
+    struct stat st {};
+    mode_t mode = newFileMode();
+    if (::stat(t.path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+            return -1;
+        }
+        if (::access(t.path.c_str(), W_OK) != 0) return -1;
+        mode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return -1;
+    }
+    removeStaleTemporaries(t.directory, t.base);
+    std::string temp;
+    const int fd =
+        createLockedTemporary(temp, t.directory + "/." + t.base + std::string(kTempSuffix));
+    if (fd < 0) return -1;
+    bool ok = writeAll(fd, static_cast<const char*>(head), size) && ::fchmod(fd, mode) == 0 &&
+              ::fdatasync(fd) == 0 && ::rename(temp.c_str(), t.path.c_str()) == 0;
+    if (!ok) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    // The lock goes with the name: the file is no temporary any more.
+    ::flock(fd, LOCK_UN);
+    return fd;
+}
+
+bool appendToOpenFile(int fd, const void* data, std::size_t size) {
+    return fd >= 0 && writeAll(fd, static_cast<const char*>(data), size);
+}
+
+void closeOpenFile(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
 bool writeOutputFile(const char* path, const void* data, std::size_t size) {
     struct stat st {};
     if (path == nullptr || ::stat(path, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
