@@ -167,8 +167,11 @@ int64_t mainWindowProc(uint32_t message, WParam wParam, LParam lParam) {
             OnMoveOrSize(message, wParam, lParam);
             return 0;
         case WM_MENUSELECT:
+            setPause(true, true);
+            return 0;
         case WM_ACTIVATEAPP:
             setPause(true, true);
+            if (wParam != 0) playbackWindowActivated();
             return 0;
         case WM_GETMINMAXINFO: {
             auto* info = reinterpret_cast<MinMaxInfo*>(lParam);

@@ -24,6 +24,9 @@ struct PlayerSettings {
 };
 PlayerSettings kept{};
 
+// Started before the desktop first activated the window.
+bool waitsForActivation = false;
+
 constexpr int32_t kGreyedCommands[] = {kCmdNewGame,  kCmdLoadGame, kCmdSaveGame, kCmdCheats,
                                        kCmdKeyboard, kCmdJoystick, kCmdSpeed,    kCmdRestartLevel};
 
@@ -97,10 +100,18 @@ bool startWindowPlayback(const char* path) {
     windowHost.invalidate(true);
     windowHost.updateWindow();
     setPause(false, false);
+    waitsForActivation = true;
     return true;
 }
 
+void playbackWindowActivated() {
+    if (!waitsForActivation) return;
+    waitsForActivation = false;
+    if (playback.active) setPause(false, false);
+}
+
 void stopWindowPlayback(bool showTitle) {
+    waitsForActivation = false;
     if (!playback.active) return;
     setPause(true, false);
     playbackStop();

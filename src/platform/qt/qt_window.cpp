@@ -538,9 +538,12 @@ void qtShowMainWindow() {
     mainWindow->client->invalid = true;
     mainWindow->client->erase = true;
     windowHost.updateWindow();
-    // Activation changes pause the game, as switching applications does.
+    // Activation changes pause the game, as switching applications does; wParam says whether
+    // the program became the active one.
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, mainWindow,
-                     [](Qt::ApplicationState) { mainWindowProc(WM_ACTIVATEAPP, 0, 0); });
+                     [](Qt::ApplicationState state) {
+                         mainWindowProc(WM_ACTIVATEAPP, state == Qt::ApplicationActive ? 1 : 0, 0);
+                     });
     // A window manager that could not tell its frame beforehand shows it only now: once it is
     // known, centre the real frame, unless the window has been moved meanwhile.
     auto* watch = new QTimer(mainWindow);
