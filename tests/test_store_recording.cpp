@@ -248,6 +248,20 @@ TEST_F(Recorded, WindowPlaybackShowsTheRecordedOutcomeWithTheGameCommandsGreyed)
     EXPECT_FALSE(headlessWindow.menuEnabled[kCmdSaveGame]);
 }
 
+// The desktop activates the window just after it shows it; that first activation must not
+// leave a playback waiting paused, while later ones pause it as they pause a game.
+TEST_F(Recorded, APlaybackGoesOnAfterTheWindowsFirstActivationOnly) {
+    playEveryKindOfEvent();
+    ASSERT_TRUE(startWindowPlayback(lastGame().c_str()));
+    mainWindowProc(WM_ACTIVATEAPP, 1, 0);
+    EXPECT_EQ(gameClock.paused, 0);
+    frames(20);
+    mainWindowProc(WM_ACTIVATEAPP, 0, 0);
+    mainWindowProc(WM_ACTIVATEAPP, 1, 0);
+    EXPECT_EQ(gameClock.paused, 1);
+    mainWindowProc(WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
 TEST_F(Recorded, EscapeEndsThePlaybackAndAForeignFileChangesNothing) {
     playEveryKindOfEvent();
     ASSERT_TRUE(startWindowPlayback(lastGame().c_str()));
