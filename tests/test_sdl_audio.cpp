@@ -207,6 +207,8 @@ TEST_F(SdlAudioTest, TheOutputGoesAwayWhileNothingCanSoundAndComesBackAtTheNextO
     EXPECT_FALSE(cut.header.flags.load() & WHDR_INQUEUE);
     ASSERT_TRUE(waitFor([] { return audioThreads() == 0; }));
     EXPECT_EQ(sdlAudioOutputRate(), 0);
+    // SDL's audio goes with the output: none of its threads is left to wake the idle game.
+    EXPECT_TRUE(waitFor([] { return SDL_WasInit(SDL_INIT_AUDIO) == 0; }));
     const std::vector<float> closed = leftChannel(readText(file));
     SDL_Delay(100);
     EXPECT_EQ(leftChannel(readText(file)).size(), closed.size());
@@ -338,17 +340,43 @@ TEST_F(SdlAudioTest, RefusesFormatsItCannotPlay) {
     EXPECT_EQ(sdlWaveHost.open(kFormat, sizeof kFormat), WAVERR_NONE);
 }
 
+// The threads of this process besides the test's own.
+int threadCount() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
 TEST(SdlAudioAndJoystick, EachSubsystemComesAndGoesOnItsOwn) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_TRUE(sdlJoystickInit());
     ASSERT_TRUE(sdlAudioInit());
+    EXPECT_EQ(sdlWaveHost.open(kFormat, sizeof kFormat), WAVERR_NONE);
     sdlAudioQuit();
     EXPECT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     ASSERT_TRUE(sdlAudioInit());
+    EXPECT_EQ(sdlWaveHost.open(kFormat, sizeof kFormat), WAVERR_NONE);
     sdlJoystickQuit();
     EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    EXPECT_EQ(sdlWaveHost.open(kFormat, sizeof kFormat), WAVERR_NONE);
+    sdlAudioQuit();
+}
+
+// With effects and music off nothing is opened: then no audio is initialised and no thread of
+// ours or of SDL's waits.
+TEST(SdlAudioAndJoystick, NothingStartsUntilSomethingCanSound) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const int before = threadCount();
+    ASSERT_TRUE(sdlAudioInit());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(sdlAudioOutputRate(), 0);
+    EXPECT_EQ(threadCount(), before);
+    sdlAudioSetMusic(nullptr);
+    sdlWaveHost.reset();
+    sdlWaveHost.close();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(threadCount(), before);
     sdlAudioQuit();
 }
 

@@ -39,7 +39,9 @@ struct MusicInput {
 };
 
 struct Mixer {
-    bool subsystem = false;
+    bool wanted = false;       // sdlAudioInit was called: the output may start
+    bool subsystem = false;    // SDL's audio is initialised: only while the output is open
+    bool unavailable = false;  // SDL's audio could not start: not tried again
     SDL_AudioDeviceID device = 0;
     int rate = 0;
     EffectInput effects;
@@ -184,11 +186,41 @@ SDL_AudioStream* musicStreamFor(const MusicSource* source, bool* ok) {
     return stream;
 }
 
+void closerLoop();
+
+// SDL's audio starts with the output and ends with it: its threads (a sound server's connection,
+// ALSA's hot-plug poll) would otherwise wake the idle game.
+bool startSubsystem() {
+    if (mixer.subsystem) return true;
+    if (!mixer.wanted || mixer.unavailable) return false;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // What the desktop's sound settings show for us.
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tovrin");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Tovrin");
+    // Joystick and audio are counted separately by SDL: each may come and go on its own.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        mixer.unavailable = true;
+        return false;
+    }
+    mixer.subsystem = true;
+    if (closer == nullptr) {
+        closer = new Closer;
+        closer->thread = std::thread(closerLoop);
+    }
+    return true;
+}
+
+void stopSubsystem() {
+    if (!mixer.subsystem) return;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mixer.subsystem = false;
+}
+
 // With `control` held, as all that follows. A paused music input stays set while the output is
 // closed and gets its converter back here.
 bool openOutput() {
     if (mixer.device != 0) return true;
-    if (!mixer.subsystem) return false;
+    if (!startSubsystem()) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = kOutputRate;
     want.format = AUDIO_F32SYS;
@@ -196,7 +228,10 @@ bool openOutput() {
     want.samples = kPeriodFrames;
     want.callback = callback;
     mixer.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (mixer.device == 0) return false;
+    if (mixer.device == 0) {
+        stopSubsystem();
+        return false;
+    }
     mixer.rate = have.freq;
     mixer.closing = false;
     bool ok = true;
@@ -220,7 +255,8 @@ void considerClosing() {
     }
 }
 
-// Ends SDL's audio thread. Every effect buffer is done already, as the effects' device is closed.
+// Ends SDL's audio and its threads. Every effect buffer is done already, as the effects' device
+// is closed.
 void closeOutput() {
     SDL_CloseAudioDevice(mixer.device);
     mixer.device = 0;
@@ -228,6 +264,7 @@ void closeOutput() {
     mixer.tailFrames = 0;
     if (mixer.music.stream) SDL_FreeAudioStream(mixer.music.stream);
     mixer.music.stream = nullptr;
+    stopSubsystem();
 }
 
 void closerLoop() {
@@ -355,34 +392,32 @@ void waveClose() {
 const WaveHost sdlWaveHost{waveOpen, wavePrepare, waveUnprepare, waveWrite, waveReset, waveClose};
 
 bool sdlAudioInit() {
-    if (mixer.subsystem) return true;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Joystick and audio are counted separately by SDL: each may come and go on its own.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    mixer.subsystem = true;
-    closer = new Closer;
-    closer->thread = std::thread(closerLoop);
+    std::lock_guard<std::mutex> guard(control);
+    mixer.wanted = true;
+    mixer.unavailable = false;
     return true;
 }
 
 void sdlAudioQuit() {
-    if (!mixer.subsystem) return;
-    {
-        std::lock_guard<std::mutex> guard(control);
-        closer->quit = true;
+    if (!mixer.wanted) return;
+    if (closer != nullptr) {
+        {
+            std::lock_guard<std::mutex> guard(control);
+            closer->quit = true;
+        }
+        closer->wake.notify_all();
+        closer->thread.join();
+        delete closer;
+        closer = nullptr;
     }
-    closer->wake.notify_all();
-    closer->thread.join();
-    delete closer;
-    closer = nullptr;
     std::lock_guard<std::mutex> guard(control);
     if (mixer.device != 0) {
         closeEffects();
         closeOutput();
     }
+    stopSubsystem();
     mixer.music = MusicInput{};
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    mixer.subsystem = false;
+    mixer.wanted = false;
 }
 
 int sdlAudioOutputRate() {

@@ -9,7 +9,8 @@
 //
 // The real output runs only while something can sound: it opens with the effects' device or a
 // music play, and closes (its thread ends, the game's process sleeps) once the effects' device is
-// closed and the music is paused or removed, after their fade-outs have come out.
+// closed and the music is paused or removed, after their fade-outs have come out. SDL's audio
+// itself is initialised only while the output is open: sdlAudioInit only allows it to start.
 bool sdlAudioInit();
 void sdlAudioQuit();
 
