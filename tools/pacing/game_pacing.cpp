@@ -180,9 +180,10 @@ int32_t writeAndLog(WaveHeader* header) {
 }
 
 // Resumes the game whenever something paused it: a window manager's activation of the window
-// pauses it as it would for a player switching windows.
-void keepRunning() {
-    if (gameClock.paused) setPause(false, false);
+// pauses it as it would for a player switching windows. True when it did; the keys held before
+// count as released then.
+bool keepRunning() {
+    return gameClock.paused && setPause(false, false);
 }
 
 // Context switches of all the threads of a process so far.
@@ -287,7 +288,7 @@ int main(int argc, char** argv) {
         QEventLoop intro;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            keepRunning();
+            if (keepRunning() && play.introRunning) gameKeyDown(GameKey::Escape);
             if (!play.introRunning) intro.quit();
         });
         poll.start(10);
@@ -300,7 +301,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QTimer resume;
-    QObject::connect(&resume, &QTimer::timeout, keepRunning);
+    QObject::connect(&resume, &QTimer::timeout, [] { keepRunning(); });
     resume.start(50);
     // The fire key goes down every 250 ms and up 60 ms later: a shot, its sound, every press.
     QTimer fire;
