@@ -9,7 +9,7 @@
 // With --sound the game plays with its sound effects (and with midi also its bundled tune) through
 // the real audio output, and the fire key is pressed four times a second, as a player firing
 // would. --keys FILE writes the times of every fire press, every effect handed to the output and
-// of the output's opening (ms on one steady clock, one "key"/"write"/"open" line each), to set
+// of the output's opening (ms of CLOCK_MONOTONIC, one "key"/"write"/"open" line each), to set
 // against what came out (effect-latency.sh).
 //
 // --sound-server PID also reports that process's CPU share and wake-ups over the same seconds.
@@ -161,11 +161,11 @@ double processCpuSeconds(int pid) {
     return static_cast<double>(ns) / 1e9;
 }
 
-// The times of the fire presses and of each opening of the effects' output, ms since `epoch`.
-const Clock::time_point epoch = Clock::now();
+// The times of the fire presses, the effects' writes and each opening of the effects' output, in
+// ms of the system's monotonic clock (the steady clock here), which other processes read too.
 std::vector<std::pair<char, double>> keyLog;
 double sinceEpochMs() {
-    return std::chrono::duration<double, std::milli>(Clock::now() - epoch).count();
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
 }
 int32_t openAndLog(const uint8_t* format, uint32_t size) {
     const int32_t result = sdlWaveHost.open(format, size);

@@ -13,10 +13,12 @@
 
 namespace {
 
-// 512 frames at 48 kHz are 10.7 ms a period: with the server's second period an effect reaches
-// the speaker about 20 ms after it is written.
-constexpr int kOutputRate = 48000;
-constexpr int kPeriodFrames = 512;
+// 1024 frames at 48 kHz are 21 ms a period: a sound server then holds one period and an effect
+// reaches the speaker about 20 ms after it is written. A sound server asks for its data in
+// quarters of the period and wakes for each: 512 frames would halve the delay and cost the
+// desktop twice as much.
+constexpr int kOutputRate = 48000;  // where the output does not name its own
+constexpr int kPeriodFrames = 1024;
 constexpr int kChannels = 2;
 constexpr int kMaxFrames = 4096;  // the largest period SDL may hand us
 constexpr int kQueueSize = 8;
@@ -216,13 +218,23 @@ void stopSubsystem() {
     mixer.subsystem = false;
 }
 
+// The rate the default output runs at where it says (a sound server's sink): a conversion of
+// the server's own on top of ours would cost it more than the mixing.
+int preferredRate() {
+    SDL_AudioSpec spec{};
+    char* name = nullptr;
+    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) != 0) return kOutputRate;
+    SDL_free(name);
+    return spec.freq >= 22050 && spec.freq <= 192000 ? spec.freq : kOutputRate;
+}
+
 // With `control` held, as all that follows. A paused music input stays set while the output is
 // closed and gets its converter back here.
 bool openOutput() {
     if (mixer.device != 0) return true;
     if (!startSubsystem()) return false;
     SDL_AudioSpec want{}, have{};
-    want.freq = kOutputRate;
+    want.freq = preferredRate();
     want.format = AUDIO_F32SYS;
     want.channels = kChannels;
     want.samples = kPeriodFrames;
