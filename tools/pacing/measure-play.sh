@@ -25,10 +25,14 @@
 #   --wm       starts openbox on the private Xvfb, as a desktop has a window manager.
 #   --display  measures on $DISPLAY as it is (or on the display given) instead of a private Xvfb.
 #   --xvfb :N  the private Xvfb's display number (default: a free one).
+#   --startup N  instead of playing: from the exec to the window's mapping (the X server's
+#              MapNotify, seen by xev on the root window), for the game (build/release/tovrin,
+#              its settings kept between starts as a player's are) and the peer if one is given,
+#              started in turn N times; prints each and the medians.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 usage="usage: $0 [--seconds N] [--runs K] [--peer xgalaga++|xgalaga] [--sound effects|midi|off]
-       [--against BIN] [--wm] [--shots DIR] [--display [:N] | --xvfb :N]"
+       [--against BIN] [--wm] [--shots DIR] [--display [:N] | --xvfb :N] [--startup N]"
 seconds=15
 runs=1
 peer=
@@ -38,6 +42,7 @@ sound=off
 against=
 wm=
 xvfbDisplay=
+startups=
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds=${2:?$usage}; shift 2 ;;
@@ -48,6 +53,7 @@ while [ $# -gt 0 ]; do
     --against) against=${2:?$usage}; shift 2 ;;
     --wm) wm=1; shift ;;
     --xvfb) xvfbDisplay=${2:?$usage}; shift 2 ;;
+    --startup) startups=${2:?$usage}; shift 2 ;;
     --display)
       own=
       case "${2:-}" in :*) export DISPLAY=$2; shift ;; esac
@@ -55,7 +61,7 @@ while [ $# -gt 0 ]; do
     *) echo "$usage" >&2; exit 2 ;;
   esac
 done
-case "$seconds$runs" in *[!0-9]*) echo "$usage" >&2; exit 2 ;; esac
+case "$seconds$runs$startups" in *[!0-9]*) echo "$usage" >&2; exit 2 ;; esac
 [ "$runs" -ge 1 ] || { echo "$usage" >&2; exit 2; }
 case "$sound" in effects|midi|off) ;; *) echo "$usage" >&2; exit 2 ;; esac
 case "$xvfbDisplay" in ''|:[0-9]*) ;; *) echo "$usage" >&2; exit 2 ;; esac
@@ -158,6 +164,50 @@ if [ -z "$serverPid" ]; then
     args=$(tr '\0' '\n' <"$p/cmdline" 2>/dev/null | head -2 | paste -sd ' ') || continue
     case "$args" in *Xvfb" ${DISPLAY%%.*}") serverPid=${p#/proc/}; break ;; esac
   done
+fi
+
+# From the exec of "$@" to the first window mapped on the display, in ms.
+startupOnce() {
+  rm -f "$work/mapped"
+  (xev -root -event substructure 2>/dev/null | while read -r line; do
+    case "$line" in MapNotify*) echo "$EPOCHREALTIME" >"$work/mapped"; break ;; esac
+  done) &
+  local watcher=$! t0 pid
+  sleep 0.3  # xev has selected the events
+  t0=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 250); do [ -s "$work/mapped" ] && break; sleep 0.02; done
+  kill "$pid" 2>/dev/null || true
+  for p in $(pgrep -P "$pid" 2>/dev/null || true); do kill "$p" 2>/dev/null || true; done
+  wait "$pid" 2>/dev/null || true
+  for p in $(pgrep -P "$watcher" 2>/dev/null || true); do kill "$p" 2>/dev/null || true; done
+  kill "$watcher" 2>/dev/null || true
+  wait "$watcher" 2>/dev/null || true
+  [ -s "$work/mapped" ] || { echo "no window was mapped: $*" >&2; exit 1; }
+  awk -v a="$t0" -v b="$(cat "$work/mapped")" 'BEGIN { printf "%.1f", 1000 * (b - a) }'
+}
+if [ -n "$startups" ]; then
+  tovrin=$top/build/release/tovrin
+  [ -x "$tovrin" ] || { echo "$tovrin is missing: make build" >&2; exit 1; }
+  mkdir -p "$work/home"
+  gameStarts=() peerStarts=()
+  [ "$peer" != xgalaga ] || peerArgs+=(-nosound)
+  for i in $(seq "$startups"); do
+    gameStarts+=("$(startupOnce env XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/config" \
+      QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "$tovrin")")
+    line="start $i: tovrin ${gameStarts[-1]} ms"
+    if [ -n "$peer" ]; then
+      peerStarts+=("$(startupOnce env HOME="$work/home" "$peerBin" "${peerArgs[@]}")")
+      line+="  $peer ${peerStarts[-1]} ms"
+    fi
+    echo "$line"
+  done
+  med() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+  line="exec to mapped, median of $startups: tovrin $(med "${gameStarts[@]}") ms"
+  [ -z "$peer" ] || line+="  $peer $(med "${peerStarts[@]}") ms"
+  echo "$line  (uptime:$(uptime | sed 's/.*load average//'))"
+  exit 0
 fi
 
 # The game's own lines; keeps its CPU share, that of game + Xvfb (+ sound server) for the summary.
