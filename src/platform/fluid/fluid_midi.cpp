@@ -13,14 +13,16 @@
 
 namespace {
 
-// The synthesizer renders at the output's rate when the output is open at the first play (no
-// conversion then), else at this one.
-constexpr int kRate = 48000;
+// The synthesizer renders at a rate of its own, a third cheaper than 48 kHz; the SoundFont's
+// samples hold little above its 16 kHz, and the mixer converts once to the output's rate.
+constexpr int kRate = 32000;
 // Puts the bundled tune at about -16.5 dBFS RMS with its peaks just under full scale; the
 // effects' -3 dBFS peaks stand out above it.
 constexpr double kGain = 0.85;
 constexpr uint64_t kMaxFileSize = 16u << 20;
 constexpr int kPolyphony = 128;
+// Pause and resume ramp over 5 ms instead of clicking.
+constexpr float kRampStep = 1.0f / (kRate * 0.005f);
 
 struct Midi {
     fluid_settings_t* settings = nullptr;
@@ -35,8 +37,6 @@ struct Midi {
     bool restarted = false;  // rewound at the end; the play from 0 that answers it is done
     int sinceRestart = 0;    // frames rendered since; an answer later than a second is not one
     float gain = 0;
-    int rate = kRate;
-    float rampStep = 0;  // pause and resume ramp over 5 ms instead of clicking
     MusicSource source{};
 };
 Midi midi;
@@ -75,10 +75,7 @@ bool ensureSynth() {
     fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
     midi.settings = new_fluid_settings();
     if (!midi.settings) return false;
-    const int output = sdlAudioOutputRate();
-    midi.rate = output > 0 ? output : kRate;
-    midi.rampStep = 1.0f / (static_cast<float>(midi.rate) * 0.005f);
-    fluid_settings_setnum(midi.settings, "synth.sample-rate", midi.rate);
+    fluid_settings_setnum(midi.settings, "synth.sample-rate", kRate);
     fluid_settings_setnum(midi.settings, "synth.gain", kGain);
     fluid_settings_setstr(midi.settings, "player.timing-source", "sample");
     // Only the instruments the tune selects are read: a third less memory than the whole font.
@@ -116,12 +113,12 @@ int pull(void*, uint8_t* dst, int bytes) {
     if (!midi.player || !midi.started || (!midi.playing && midi.gain <= 0)) return 0;
     auto* out = reinterpret_cast<float*>(dst);
     if (fluid_synth_write_float(midi.synth, frames, out, 0, 2, out, 1, 2) != FLUID_OK) return 0;
-    if (midi.restarted && (midi.sinceRestart += frames) > midi.rate) midi.restarted = false;
+    if (midi.restarted && (midi.sinceRestart += frames) > kRate) midi.restarted = false;
     const float target = midi.playing ? 1.0f : 0.0f;
     if (midi.gain != target || target != 1.0f) {
         for (int i = 0; i < frames; ++i) {
-            midi.gain = midi.gain < target ? std::min(target, midi.gain + midi.rampStep)
-                                           : std::max(target, midi.gain - midi.rampStep);
+            midi.gain = midi.gain < target ? std::min(target, midi.gain + kRampStep)
+                                           : std::max(target, midi.gain - kRampStep);
             out[2 * i] *= midi.gain;
             out[2 * i + 1] *= midi.gain;
         }
@@ -176,7 +173,7 @@ uint32_t openMidi(uint32_t id, const MciOpenParms& open) {
     midi.file = std::move(bytes);
     midi.id = id;
     midi.lastTick = lastTick;
-    midi.source = MusicSource{PcmFormat::F32, 2, midi.rate, pull, nullptr};
+    midi.source = MusicSource{PcmFormat::F32, 2, kRate, pull, nullptr};
     sdlAudioUnlock();
     return MCIERR_NONE;
 }
