@@ -3,11 +3,12 @@
 # reads what SDL's disk driver wrote (stereo float at RATE) and the log of tovrin-pacing-game
 # --keys, finds where each effect begins (a sample above -40 dBFS after at least 5 ms below it)
 # and sets it against the last write before it (within 100 ms) and that write's press (within a
-# frame and a bit, 100 ms). Sample n counts as heard at the output's opening + n / RATE, the disk
-# driver's own clock; with --start MS (CLOCK_MONOTONIC) at MS + n / RATE instead, for a recording
-# of a sound server's output that began at MS. An effect queued behind a sounding one begins
-# without a silence before it and is not counted. Prints median and largest, and every figure
-# with --all.
+# frame and a bit, 100 ms). The disk driver writes a little faster than its rate (it sleeps whole
+# ms): its samples are spread evenly from the output's last opening to the file's last change
+# (its modification time against the opening's wall time in the log). With --start MS
+# (CLOCK_MONOTONIC) the file is a recording of a sound server's sink that began at MS, and sample
+# n is heard at MS + n / RATE. An effect queued behind a sounding one begins without a silence
+# before it and is not counted. Prints medians and largest, and every figure with --all.
 #
 #   tools/pacing/effect-latency.sh OUT.raw KEYS.txt [--rate RATE] [--start MS] [--all]
 set -euo pipefail
@@ -21,12 +22,15 @@ start=
 while [ $# -gt 0 ]; do
   case "$1" in
     --rate) rate=${2:?$usage}; shift 2 ;;
-    --all) all=1; shift ;;
     --start) start=${2:?$usage}; shift 2 ;;
+    --all) all=1; shift ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
 done
-sox -t f32 -r "$rate" -c 2 "$raw" -t dat - | awk -v keys="$keys" -v rate="$rate" -v all="$all" -v start="$start" '
+frames=$(($(stat -c %s "$raw") / 8))
+modified=$(stat -c %.3Y "$raw")
+sox -t f32 -r "$rate" -c 2 "$raw" -t dat - | awk -v keys="$keys" -v rate="$rate" -v all="$all" \
+  -v start="$start" -v frames="$frames" -v modified="$modified" '
   function median(v, n,   i, j, t) {
     for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
     return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
@@ -34,18 +38,21 @@ sox -t f32 -r "$rate" -c 2 "$raw" -t dat - | awk -v keys="$keys" -v rate="$rate"
   BEGIN {
     while ((getline line < keys) > 0) {
       split(line, f, " ")
-      if (f[1] == "open" && open == "" && start == "") open = f[2]
+      if (f[1] == "open") open = f[2]
+      if (f[1] == "opened-wall") wall = f[2]
       if (f[1] == "key") key[++nk] = f[2]
       if (f[1] == "write") wr[++nw] = f[2]
     }
+    step = 1000 / rate  # ms per sample
     if (start != "") open = start
+    else if (wall > 0 && frames > 0) step = (1000 * modified - wall) / frames
     quiet = rate; need = rate * 0.005; n = 0
   }
   /^;/ { next }
   {
     a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3
     if (a > 0.01 || b > 0.01) {
-      if (quiet >= need) onset[++no] = open + 1000 * n / rate
+      if (quiet >= need) onset[++no] = open + step * n
       quiet = 0
     } else quiet++
     n++
@@ -65,6 +72,7 @@ sox -t f32 -r "$rate" -c 2 "$raw" -t dat - | awk -v keys="$keys" -v rate="$rate"
       if (all != "") print line
     }
     if (nws == 0) { print "no effect followed a write"; exit 1 }
+    printf "%d onsets, %d writes, %d presses\n", no, nw, nk
     printf "write to sound: %d effects  median %.1f ms  largest %.1f ms\n", nws, median(ws, nws), ws[nws]
     if (nks > 0)
       printf "key to sound: %d presses  median %.1f ms  largest %.1f ms\n", nks, median(ks, nks), ks[nks]

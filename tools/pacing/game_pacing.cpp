@@ -9,8 +9,8 @@
 // With --sound the game plays with its sound effects (and with midi also its bundled tune) through
 // the real audio output, and the fire key is pressed four times a second, as a player firing
 // would. --keys FILE writes the times of every fire press, every effect handed to the output and
-// of the output's opening (ms of CLOCK_MONOTONIC, one "key"/"write"/"open" line each), to set
-// against what came out (effect-latency.sh).
+// of the output's opening (ms of CLOCK_MONOTONIC, one "key"/"write"/"open" line each, and the
+// last opening's wall time), to set against what came out (effect-latency.sh).
 //
 // --sound-server PID also reports that process's CPU share and wake-ups over the same seconds.
 //
@@ -167,10 +167,17 @@ std::vector<std::pair<char, double>> keyLog;
 double sinceEpochMs() {
     return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
 }
+// The output's last opening on the wall clock as well (ms since 1970): the disk driver's file
+// was last written at its modification time, which sets the driver's own pace against ours.
+double openedWallMs = 0;
 int32_t openAndLog(const uint8_t* format, uint32_t size) {
     const int32_t result = sdlWaveHost.open(format, size);
-    if (result == WAVERR_NONE && keyLog.size() < keyLog.capacity())
+    if (result == WAVERR_NONE && keyLog.size() < keyLog.capacity()) {
         keyLog.emplace_back('o', sinceEpochMs());
+        openedWallMs = std::chrono::duration<double, std::milli>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    }
     return result;
 }
 
@@ -342,6 +349,7 @@ int main(int argc, char** argv) {
     stopClock();
     if (keysFile != nullptr) {
         if (FILE* f = std::fopen(keysFile, "w")) {
+            std::fprintf(f, "opened-wall %.3f\n", openedWallMs);
             for (const auto& [kind, ms] : keyLog)
                 std::fprintf(f, "%s %.3f\n",
                              kind == 'o'   ? "open"
