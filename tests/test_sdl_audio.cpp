@@ -122,6 +122,8 @@ TEST_F(SdlAudioTest, BuffersPlayWholeInTheOrderWritten) {
     SDL_Delay(50);
     const size_t writtenBefore = readText(file).size() / 8;
     play(first);
+    const size_t writtenAfter = readText(file).size() / 8;
+    const int period = sdlAudioPeriodFrames();
     play(second);
     EXPECT_EQ(sdlWaveHost.write(&first.header), WAVERR_STILLPLAYING);  // queued once at a time
     ASSERT_TRUE(waitFor([&] { return first.done() && second.done(); }));
@@ -133,9 +135,13 @@ TEST_F(SdlAudioTest, BuffersPlayWholeInTheOrderWritten) {
     const size_t b = firstWhere(out, 0, [](float v) { return v < -0.4f; });
     ASSERT_LT(a, b);
     ASSERT_LT(b, out.size());
-    // For the figures: how far behind what had gone out the effect began (not checked).
+    // For the figures: how far behind what had gone out the effect began.
     std::printf("effect began %.1f ms after the output written before it\n",
                 1000.0 * (static_cast<double>(a) - static_cast<double>(writtenBefore)) / rate);
+    // An effect goes into the next period that is mixed, not behind a queue of them.
+    ASSERT_GT(period, 0);
+    EXPECT_GE(a, writtenBefore);
+    EXPECT_LE(a, writtenAfter + 2 * static_cast<size_t>(period));
     // A tenth of a second each, the second straight after the first.
     const double tenth = rate / 10.0;
     EXPECT_NEAR(static_cast<double>(b - a), tenth, tenth * 0.05);

@@ -100,6 +100,10 @@ trap cleanup EXIT
 if [ -n "$own" ]; then
   if [ -n "$xvfbDisplay" ]; then
     export DISPLAY=$xvfbDisplay
+    if [ -e "/tmp/.X${xvfbDisplay#:}-lock" ]; then
+      echo "--xvfb $xvfbDisplay: an X server already runs there" >&2
+      exit 1
+    fi
   else
     n=$((200 + RANDOM % 300))
     while [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done  # someone else's server

@@ -46,6 +46,7 @@ struct Mixer {
     bool unavailable = false;  // SDL's audio could not start: not tried again
     SDL_AudioDeviceID device = 0;
     int rate = 0;
+    int period = 0;
     EffectInput effects;
     MusicInput music;
     // What a reset or a close cut off, already converted and ramped down, mixed in first.
@@ -245,6 +246,7 @@ bool openOutput() {
         return false;
     }
     mixer.rate = have.freq;
+    mixer.period = have.samples;
     mixer.closing = false;
     bool ok = true;
     mixer.music.stream = musicStreamFor(mixer.music.source, &ok);
@@ -435,6 +437,11 @@ void sdlAudioQuit() {
 int sdlAudioOutputRate() {
     std::lock_guard<std::mutex> guard(control);
     return mixer.device != 0 ? mixer.rate : 0;
+}
+
+int sdlAudioPeriodFrames() {
+    std::lock_guard<std::mutex> guard(control);
+    return mixer.device != 0 ? mixer.period : 0;
 }
 
 bool sdlAudioSetMusic(const MusicSource* source) {

@@ -36,8 +36,10 @@ bool sdlAudioSetMusic(const MusicSource* source);
 // The music input was paused: it fades out by itself and then gives nothing, so the output may
 // close once it has. The next sdlAudioSetMusic plays it again.
 void sdlAudioMusicPaused();
-// The output's sample rate (stereo float), 0 while no output is open.
+// The output's sample rate (stereo float) and the frames of one period, 0 while no output is
+// open.
 int sdlAudioOutputRate();
+int sdlAudioPeriodFrames();
 // For sources that change their state from the window thread.
 void sdlAudioLock();
 void sdlAudioUnlock();
