@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the packages the build, the tests, the screenshots and the package checks need.
 # Idempotent: apt-get runs only when something is missing.
-#   --peers   also the peer game tools/pacing/measure-play.sh --peer compares with (xgalaga++),
-#             for measuring only; the build and CI never need it.
+#   --peers   also what tools/pacing/measure-play.sh measures against: the peer games (xgalaga++,
+#             xgalaga), and PulseAudio for --sound (a null sink of its own; pactl; xgalaga's
+#             sound through libpulsedsp.so); for measuring only, the build and CI never need it.
 set -euo pipefail
 
 packages=(
@@ -20,7 +21,7 @@ packages=(
   dpkg-dev file lintian appstream desktop-file-utils groff man-db
 )
 if [ "${1:-}" = --peers ]; then
-  packages+=(xgalaga++)
+  packages+=(xgalaga++ xgalaga pulseaudio pulseaudio-utils)
 fi
 
 missing=()

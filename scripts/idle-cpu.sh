@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The game's CPU use and wake-ups where nothing sounds: paused during a level, then on the title
 # screen after the level is lost. Plays a few seconds with effects first, so the sound output has
-# been opened. Output goes to SDL's disk driver (OUT/out.raw); a MIDI file may be given for music.
-# Needs the packages of scripts/deps.sh.
+# been opened. Output goes to SDL's disk driver (OUT/out.raw), or to the PulseAudio server that
+# PULSE_SERVER names; a MIDI file may be given for music; SILENT=1 turns effects and music off
+# (then no audio starts at all). XVFB_DISPLAY=:N picks the virtual screen's display. Needs the
+# packages of scripts/deps.sh.
 #
-#   scripts/idle-cpu.sh OUT [SECONDS] [MIDIFILE]
+#   [PULSE_SERVER=unix:PATH] [SILENT=1] scripts/idle-cpu.sh OUT [SECONDS] [MIDIFILE]
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:?output folder}
@@ -23,6 +25,10 @@ rm -f "$out/out.raw"
     echo 'Music=1'
     echo "MidiFile=$midi"
   fi
+  if [ -n "${SILENT:-}" ]; then
+    echo 'SoundEffects=0'
+    echo 'Music=0'
+  fi
 } >"$out/config/Quenmar.ini"
 
 trap 'kill "${xvfb:-}" 2>/dev/null; [ -n "${game:-}" ] && kill "$game" 2>/dev/null; true' EXIT
@@ -30,6 +36,8 @@ trap 'kill "${xvfb:-}" 2>/dev/null; [ -n "${game:-}" ] && kill "$game" 2>/dev/nu
 start_game_on_xvfb
 
 threads() { ls "/proc/$game/task" | wc -l; }
+# The threads by name, e.g. "1 QXcbEventQueue, 2 tovrin": an audio thread of SDL's shows here.
+threadNames() { cat /proc/"$game"/task/*/comm | sort | uniq -c | awk '{ $1 = $1; print }' | paste -sd ','; }
 # CPU (user + system) of the whole game and its voluntary context switches over SECONDS.
 measure() { # label
   local c0 c1 t0 t1 w0 w1 hz
@@ -42,8 +50,9 @@ measure() { # label
   t1=$(date +%s.%N)
   hz=$(getconf CLK_TCK)
   awk -v l="$1" -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" -v w0="$w0" -v w1="$w1" \
-    -v th="$(threads)" 'BEGIN { printf "%s: cpu %.1f %% of one core, %.0f wake-ups/s, %d threads over %.1f s\n",
-      l, 100 * (c1 - c0) / hz / (t1 - t0), (w1 - w0) / (t1 - t0), th, t1 - t0 }'
+    -v th="$(threads)" -v names="$(threadNames)" 'BEGIN {
+      printf "%s: cpu %.1f %% of one core, %.0f wake-ups/s, %d threads (%s) over %.1f s\n",
+      l, 100 * (c1 - c0) / hz / (t1 - t0), (w1 - w0) / (t1 - t0), th, names, t1 - t0 }'
 }
 
 measure "title at start"

@@ -17,7 +17,10 @@
 namespace {
 
 const std::string kTune = std::string(TOVRIN_DATA_DIR) + "/tovrin.mid";
-constexpr int kRate = 48000;
+// The rate the open device renders at.
+int rate() {
+    return fluidMidiSource()->rate;
+}
 
 std::vector<uint32_t> notices;
 long framesPulled = 0;
@@ -100,14 +103,14 @@ TEST_F(FluidMidiTest, TheTuneIsHeardAndLoopsWithoutAGap) {
 
     // Up to four minutes, in blocks, until the end notice.
     std::vector<float> first;
-    while (notices.empty() && framesPulled < 4L * 60 * kRate) {
-        std::vector<float> b = pull(kRate);
+    while (notices.empty() && framesPulled < 4L * 60 * rate()) {
+        std::vector<float> b = pull(rate());
         first.insert(first.end(), b.begin(), b.end());
     }
     ASSERT_EQ(notices, (std::vector<uint32_t>{41}));
     // The game answers the notice with a play from the start; it must not jump again.
     ASSERT_EQ(fluidMidiDriver.command(MCI_PLAY, MCI_NOTIFY | MCI_FROM, &from0), MCIERR_NONE);
-    const std::vector<float> after = pull(3 * kRate);
+    const std::vector<float> after = pull(3 * rate());
 
     double sum = 0;
     float peak = 0;
@@ -116,7 +119,7 @@ TEST_F(FluidMidiTest, TheTuneIsHeardAndLoopsWithoutAGap) {
         peak = std::max(peak, std::fabs(v));
     }
     const double rms = std::sqrt(sum / static_cast<double>(first.size()));
-    std::printf("tune: %.1f s, %.1f dBFS RMS, peak %.1f dBFS\n", first.size() / 2.0 / kRate,
+    std::printf("tune: %.1f s, %.1f dBFS RMS, peak %.1f dBFS\n", first.size() / 2.0 / rate(),
                 dbfs(rms), dbfs(peak));
     // About -16 dBFS, under the effects' -3 dBFS peaks, and never clipping.
     EXPECT_GT(dbfs(rms), -19.0);
@@ -124,33 +127,33 @@ TEST_F(FluidMidiTest, TheTuneIsHeardAndLoopsWithoutAGap) {
     EXPECT_LT(peak, 1.0f);
 
     // The longest silence (below -60 dBFS) from half a second before the loop point to one after.
-    std::vector<float> around(first.end() - kRate, first.end());
-    around.insert(around.end(), after.begin(), after.begin() + 2 * kRate);
+    std::vector<float> around(first.end() - rate(), first.end());
+    around.insert(around.end(), after.begin(), after.begin() + 2 * rate());
     long longest = 0, run = 0;
     for (size_t i = 0; i < around.size(); i += 2) {
         run = std::fabs(around[i]) < 1e-3f && std::fabs(around[i + 1]) < 1e-3f ? run + 1 : 0;
         longest = std::max(longest, run);
     }
-    std::printf("longest silence at the loop point: %.1f ms\n", 1000.0 * longest / kRate);
-    EXPECT_LT(longest, kRate / 50);  // 20 ms
-    EXPECT_EQ(notices.size(), 1u);   // one notice for one end
+    std::printf("longest silence at the loop point: %.1f ms\n", 1000.0 * longest / rate());
+    EXPECT_LT(longest, rate() / 50);  // 20 ms
+    EXPECT_EQ(notices.size(), 1u);    // one notice for one end
 }
 
 TEST_F(FluidMidiTest, PauseFadesToSilenceAndContinuesWhereItStopped) {
     ASSERT_EQ(openFile(kTune, 42), MCIERR_NONE);
     ASSERT_EQ(fluidMidiDriver.command(MCI_PLAY, MCI_NOTIFY, nullptr), MCIERR_NONE);
-    pull(2 * kRate);
+    pull(2 * rate());
     ASSERT_EQ(fluidMidiDriver.command(MCI_PAUSE, 0, nullptr), MCIERR_NONE);
-    const std::vector<float> fading = pull(kRate / 10);
+    const std::vector<float> fading = pull(rate() / 10);
     // Within a few milliseconds nothing more comes: no note hangs on.
     float late = 0;
-    for (size_t i = 2 * (kRate / 100); i < fading.size(); ++i)
+    for (size_t i = 2 * (rate() / 100); i < fading.size(); ++i)
         late = std::max(late, std::fabs(fading[i]));
     EXPECT_EQ(late, 0.0f);
     const int32_t pausedAt = fluidMidiTick();
     ASSERT_GT(pausedAt, 0);
     ASSERT_EQ(fluidMidiDriver.command(MCI_PLAY, MCI_NOTIFY, nullptr), MCIERR_NONE);
-    const std::vector<float> resumed = pull(kRate / 2);
+    const std::vector<float> resumed = pull(rate() / 2);
     // Half a second on from where it stopped, not from the start of the tune.
     EXPECT_GT(fluidMidiTick(), pausedAt);
     double sum = 0;
@@ -165,7 +168,7 @@ TEST_F(FluidMidiTest, ATuneInARiffWrapperIsHeard) {
     writeText(dir + "/tune.rmi", rmid(readText(kTune)));
     ASSERT_EQ(openFile(dir + "/tune.rmi", 44), MCIERR_NONE);
     ASSERT_EQ(fluidMidiDriver.command(MCI_PLAY, MCI_NOTIFY, nullptr), MCIERR_NONE);
-    const std::vector<float> heard = pull(3 * kRate);
+    const std::vector<float> heard = pull(3 * rate());
     double sum = 0;
     for (float v : heard) sum += double{v} * v;
     EXPECT_GT(dbfs(std::sqrt(sum / static_cast<double>(heard.size()))), -30.0);

@@ -122,6 +122,8 @@ TEST_F(SdlAudioTest, BuffersPlayWholeInTheOrderWritten) {
     SDL_Delay(50);
     const size_t writtenBefore = readText(file).size() / 8;
     play(first);
+    const size_t writtenAfter = readText(file).size() / 8;
+    const int period = sdlAudioPeriodFrames();
     play(second);
     EXPECT_EQ(sdlWaveHost.write(&first.header), WAVERR_STILLPLAYING);  // queued once at a time
     ASSERT_TRUE(waitFor([&] { return first.done() && second.done(); }));
@@ -133,9 +135,13 @@ TEST_F(SdlAudioTest, BuffersPlayWholeInTheOrderWritten) {
     const size_t b = firstWhere(out, 0, [](float v) { return v < -0.4f; });
     ASSERT_LT(a, b);
     ASSERT_LT(b, out.size());
-    // For the figures: how far behind what had gone out the effect began (not checked).
+    // For the figures: how far behind what had gone out the effect began.
     std::printf("effect began %.1f ms after the output written before it\n",
                 1000.0 * (static_cast<double>(a) - static_cast<double>(writtenBefore)) / rate);
+    // An effect goes into the next period that is mixed, not behind a queue of them.
+    ASSERT_GT(period, 0);
+    EXPECT_GE(a, writtenBefore);
+    EXPECT_LE(a, writtenAfter + 2 * static_cast<size_t>(period));
     // A tenth of a second each, the second straight after the first.
     const double tenth = rate / 10.0;
     EXPECT_NEAR(static_cast<double>(b - a), tenth, tenth * 0.05);
@@ -256,6 +262,8 @@ TEST_F(SdlAudioTest, TheOutputGoesAwayWhileNothingCanSoundAndComesBackAtTheNextO
     EXPECT_FALSE(cut.header.flags.load() & WHDR_INQUEUE);
     ASSERT_TRUE(waitFor([] { return audioThreads() == 0; }));
     EXPECT_EQ(sdlAudioOutputRate(), 0);
+    // SDL's audio goes with the output: none of its threads is left to wake the idle game.
+    EXPECT_TRUE(waitFor([] { return SDL_WasInit(SDL_INIT_AUDIO) == 0; }));
     const std::vector<float> closed = leftChannel(readText(file));
     SDL_Delay(100);
     EXPECT_EQ(leftChannel(readText(file)).size(), closed.size());
@@ -387,17 +395,43 @@ TEST_F(SdlAudioTest, RefusesFormatsItCannotPlay) {
     EXPECT_EQ(sdlWaveHost.open(kFormat, sizeof kFormat), WAVERR_NONE);
 }
 
+// The threads of this process besides the test's own.
+int threadCount() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
 TEST(SdlAudioAndJoystick, EachSubsystemComesAndGoesOnItsOwn) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_TRUE(sdlJoystickInit());
     ASSERT_TRUE(sdlAudioInit());
+    EXPECT_EQ(sdlWaveHost.open(kFormat, sizeof kFormat), WAVERR_NONE);
     sdlAudioQuit();
     EXPECT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     ASSERT_TRUE(sdlAudioInit());
+    EXPECT_EQ(sdlWaveHost.open(kFormat, sizeof kFormat), WAVERR_NONE);
     sdlJoystickQuit();
     EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    EXPECT_EQ(sdlWaveHost.open(kFormat, sizeof kFormat), WAVERR_NONE);
+    sdlAudioQuit();
+}
+
+// With effects and music off nothing is opened: then no audio is initialised and no thread of
+// ours or of SDL's waits.
+TEST(SdlAudioAndJoystick, NothingStartsUntilSomethingCanSound) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const int before = threadCount();
+    ASSERT_TRUE(sdlAudioInit());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(sdlAudioOutputRate(), 0);
+    EXPECT_EQ(threadCount(), before);
+    sdlAudioSetMusic(nullptr);
+    sdlWaveHost.reset();
+    sdlWaveHost.close();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(threadCount(), before);
     sdlAudioQuit();
 }
 

@@ -6,7 +6,16 @@
 // Nobody steers; the level plays on by itself. Each thread's line names it (window, timer, or its
 // own name from the system) and gives its tid, its wake-ups per second and its share of one CPU.
 //
-//   tovrin-pacing-game [--seconds N]
+// With --sound the game plays with its sound effects (and with midi also its bundled tune) through
+// the real audio output, and the fire key is pressed four times a second, as a player firing
+// would. --keys FILE writes the times of every fire press, every effect handed to the output and
+// of the output's opening (ms of CLOCK_MONOTONIC, one "key"/"write"/"open" line each, and the
+// last opening's wall time), to set against what came out (effect-latency.sh).
+//
+// --sound-server PID also reports that process's CPU share and wake-ups over the same seconds.
+//
+//   tovrin-pacing-game [--seconds N] [--sound effects|midi|off] [--keys FILE]
+//                      [--sound-server PID]
 
 #include <dirent.h>
 #include <sys/resource.h>
@@ -37,11 +46,15 @@
 #include "game/level_start.h"
 #include "game/loadout.h"
 #include "game/play_state.h"
+#include "platform/fluid/fluid_midi.h"
 #include "platform/posix/directories.h"
 #include "platform/posix/timer_thread.h"
 #include "platform/qt/qt_session.h"
 #include "platform/qt/qt_window.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_media.h"
 #include "platform/timer_host.h"
+#include "platform/wave_host.h"
 #include "platform/window_host.h"
 
 namespace {
@@ -148,6 +161,56 @@ double processCpuSeconds(int pid) {
     return static_cast<double>(ns) / 1e9;
 }
 
+// The times of the fire presses, the effects' writes and each opening of the effects' output, in
+// ms of the system's monotonic clock (the steady clock here), which other processes read too.
+std::vector<std::pair<char, double>> keyLog;
+double sinceEpochMs() {
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+// The output's last opening on the wall clock as well (ms since 1970): the disk driver's file
+// was last written at its modification time, which sets the driver's own pace against ours.
+double openedWallMs = 0;
+int32_t openAndLog(const uint8_t* format, uint32_t size) {
+    const int32_t result = sdlWaveHost.open(format, size);
+    if (result == WAVERR_NONE && keyLog.size() < keyLog.capacity()) {
+        keyLog.emplace_back('o', sinceEpochMs());
+        openedWallMs = std::chrono::duration<double, std::milli>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    }
+    return result;
+}
+
+int32_t writeAndLog(WaveHeader* header) {
+    if (keyLog.size() < keyLog.capacity()) keyLog.emplace_back('w', sinceEpochMs());
+    return sdlWaveHost.write(header);
+}
+
+// Resumes the game whenever something paused it: a window manager's activation of the window
+// pauses it as it would for a player switching windows. True when it did; the keys held before
+// count as released then.
+bool keepRunning() {
+    return gameClock.paused && setPause(false, false);
+}
+
+// Context switches of all the threads of a process so far.
+long processSwitches(int pid) {
+    const std::string base = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(base.c_str());
+    if (dir == nullptr) return 0;
+    long n = 0;
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+        std::ifstream status(base + "/" + e->d_name + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                n += std::atol(line.substr(line.find(':') + 1).c_str());
+    }
+    closedir(dir);
+    return n;
+}
+
 double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -159,19 +222,58 @@ double cpuSeconds() {
 
 int main(int argc, char** argv) {
     int seconds = 20;
-    if (argc == 3 && std::strcmp(argv[1], "--seconds") == 0) seconds = std::atoi(argv[2]);
-    if (seconds < 1 || seconds > 3600 || (argc != 1 && argc != 3)) {
-        std::fprintf(stderr, "usage: tovrin-pacing-game [--seconds N]\n");
+    std::string sound = "off";
+    const char* keysFile = nullptr;
+    int soundServer = 0;
+    bool ok = true;
+    for (int i = 1; i < argc && ok; i += 2) {
+        ok = i + 1 < argc;
+        if (!ok) break;
+        if (std::strcmp(argv[i], "--seconds") == 0)
+            seconds = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--sound") == 0)
+            sound = argv[i + 1];
+        else if (std::strcmp(argv[i], "--keys") == 0)
+            keysFile = argv[i + 1];
+        else if (std::strcmp(argv[i], "--sound-server") == 0)
+            soundServer = std::atoi(argv[i + 1]);
+        else
+            ok = false;
+    }
+    if (!ok || seconds < 1 || seconds > 3600 ||
+        (sound != "off" && sound != "effects" && sound != "midi")) {
+        std::fprintf(stderr,
+                     "usage: tovrin-pacing-game [--seconds N] [--sound effects|midi|off] "
+                     "[--keys FILE] [--sound-server PID]\n");
         return 2;
     }
+    keyLog.reserve(static_cast<size_t>(seconds) * 64 + 64);
     qtUseOwnEventLoop();
     QApplication app(argc, argv);
     setDataDirectory(TOVRIN_DATA_DIR);
     timerHost = TimerHost{setTimedEvent, posixTimerHost.killEvent};
+    if (sound != "off") {
+        // As the game fills its tables, with the output's opening logged.
+        sdlAudioInit();
+        waveHost = sdlWaveHost;
+        waveHost.open = openAndLog;
+        waveHost.write = writeAndLog;
+        sdlMediaAddDriver(&fluidMidiDriver);
+        sdlMediaSetNotify([](uint32_t id) {
+            if (windowHost.postMessage)
+                windowHost.postMessage(MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, id);
+        });
+        mediaHost = sdlMediaHost;
+    }
     beforeWindowCreated();
     qtCreateMainWindow();
     qtShowMainWindow();
     settings.quickHelp = 0;
+    settings.soundEffects = sound != "off" ? 1 : 0;
+    settings.music = sound == "midi" ? 1 : 0;
+    if (sound == "midi")
+        std::snprintf(settings.midiFile, sizeof settings.midiFile, "%s",
+                      TOVRIN_DATA_DIR "/tovrin.mid");
     afterWindowShown();
 
     // Each step begins with the joystick poll: that is where we take the time.
@@ -193,6 +295,7 @@ int main(int argc, char** argv) {
         QEventLoop intro;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (keepRunning() && play.introRunning) gameKeyDown(GameKey::Escape);
             if (!play.introRunning) intro.quit();
         });
         poll.start(10);
@@ -204,6 +307,19 @@ int main(int argc, char** argv) {
         std::printf("the intro did not end\n");
         return 1;
     }
+    QTimer resume;
+    QObject::connect(&resume, &QTimer::timeout, [] { keepRunning(); });
+    resume.start(50);
+    // The fire key goes down every 250 ms and up 60 ms later: a shot, its sound, every press.
+    QTimer fire;
+    if (sound != "off") {
+        QObject::connect(&fire, &QTimer::timeout, [] {
+            if (keyLog.size() < keyLog.capacity()) keyLog.emplace_back('k', sinceEpochMs());
+            gameKeyDown(GameKey::Fire);
+            QTimer::singleShot(60, [] { gameKeyUp(GameKey::Fire); });
+        });
+        fire.start(250);
+    }
     {
         QEventLoop firstWave;
         QTimer::singleShot(2000, &firstWave, &QEventLoop::quit);
@@ -212,6 +328,8 @@ int main(int argc, char** argv) {
     stepTimes.clear();
     const int xvfb = localXvfb();
     const double xStart = xvfb != 0 ? processCpuSeconds(xvfb) : 0;
+    const double serverStart = soundServer != 0 ? processCpuSeconds(soundServer) : 0;
+    const long serverSwitchesStart = soundServer != 0 ? processSwitches(soundServer) : 0;
     const std::vector<ThreadCount> switchesStart = threadSwitches();
     const double cpuStart = cpuSeconds();
     const Clock::time_point start = Clock::now();
@@ -221,9 +339,26 @@ int main(int argc, char** argv) {
     const double cpu = cpuSeconds() - cpuStart;
     const double xCpu = xvfb != 0 ? processCpuSeconds(xvfb) - xStart : 0;
     const std::vector<ThreadCount> switchesEnd = threadSwitches();
+    const double serverCpu = soundServer != 0 ? processCpuSeconds(soundServer) - serverStart : 0;
+    const long serverSwitches =
+        soundServer != 0 ? processSwitches(soundServer) - serverSwitchesStart : 0;
     const bool stillPlaying = play.levelRunning && !play.levelOver;
+    fire.stop();
+    resume.stop();
     setPause(true, false);
     stopClock();
+    if (keysFile != nullptr) {
+        if (FILE* f = std::fopen(keysFile, "w")) {
+            std::fprintf(f, "opened-wall %.3f\n", openedWallMs);
+            for (const auto& [kind, ms] : keyLog)
+                std::fprintf(f, "%s %.3f\n",
+                             kind == 'o'   ? "open"
+                             : kind == 'w' ? "write"
+                                           : "key",
+                             ms);
+            std::fclose(f);
+        }
+    }
 
     std::vector<double> gaps;
     for (size_t i = 1; i < stepTimes.size(); ++i)
@@ -254,6 +389,21 @@ int main(int argc, char** argv) {
                     100.0 * (cpu + xCpu) / wall);
     else
         std::printf("xvfb -  (DISPLAY is no local Xvfb)\n");
+    if (soundServer != 0)
+        std::printf("sound server %.2f%%  %.1f wake-ups/s  game + xvfb + server %.2f%%\n",
+                    100.0 * serverCpu / wall, static_cast<double>(serverSwitches) / wall,
+                    100.0 * (cpu + xCpu + serverCpu) / wall);
+    {
+        std::ifstream status("/proc/self/status");
+        std::string peak = "?", threads = "?";
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("VmHWM:", 0) == 0) peak = line.substr(6);
+            if (line.rfind("Threads:", 0) == 0) threads = line.substr(8);
+        }
+        peak.erase(0, peak.find_first_not_of(" \t"));
+        threads.erase(0, threads.find_first_not_of(" \t"));
+        std::printf("memory peak %s  threads %s\n", peak.c_str(), threads.c_str());
+    }
     const int timer = timerTid.load();
     for (const ThreadCount& t : switchesEnd) {
         const ThreadCount* before = nullptr;
@@ -271,5 +421,6 @@ int main(int argc, char** argv) {
                     static_cast<double>(t.switches - (before ? before->switches : 0)) / wall,
                     cpuText, before == nullptr ? "  (started while measuring)" : "");
     }
+    sdlAudioQuit();
     return 0;
 }

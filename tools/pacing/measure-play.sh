@@ -4,46 +4,82 @@
 # the game and of the Xvfb, wake-ups and CPU per thread).
 #
 #   tools/pacing/measure-play.sh [--seconds N] [--runs K] [--peer xgalaga++|xgalaga]
-#                                [--shots DIR] [--display]
+#                                [--sound effects|midi|off] [--against BIN] [--wm]
+#                                [--shots DIR] [--display [:N] | --xvfb :N]
 #
 #   --runs K   measures the game K times (a fresh process each, the same X server) and ends with
 #              the smallest, the median and the largest CPU share of the game and of game + Xvfb.
-#   --peer P   then measures the peer game P on the same X server for as long: it is started, put
-#              under the pointer, a game is begun, and after 2 s its CPU and the server's are taken.
+#   --peer P   after each run of the game measures the peer game P on the same X server for as
+#              long: it is started, put under the pointer, a game is begun, and after 2 s its CPU
+#              (with its children's) and the servers' are taken.
 #   --shots D  keeps screenshots in D: the game halfway through its first run, the peer when its
 #              measurement starts and when it ends.
-#   --display  measures on $DISPLAY as it is instead of a private Xvfb.
+#   --sound S  plays with sound effects (midi: and the bundled tune), the fire key pressed four
+#              times a second, through a PulseAudio server of the run's own with a null sink, and
+#              reports the sound server's CPU share and wake-ups beside the game's and the X
+#              server's. A peer then plays with its sound through the same server (xgalaga's OSS
+#              output through PulseAudio's libpulsedsp.so, its fire key held down).
+#   --against B  measures the pacing binary B as well, run for run alternating with this build's
+#              (B is a copy of an older build's tools/pacing/tovrin-pacing-game): before and after
+#              side by side in the same minutes.
+#   --wm       starts openbox on the private Xvfb, as a desktop has a window manager.
+#   --display  measures on $DISPLAY as it is (or on the display given) instead of a private Xvfb.
+#   --xvfb :N  the private Xvfb's display number (default: a free one).
+#   --startup N  instead of playing: from the exec to the window's mapping (the X server's
+#              MapNotify, seen by xev on the root window), for the game (build/release/tovrin,
+#              its settings kept between starts as a player's are) and the peer if one is given,
+#              started in turn N times; prints each and the medians.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-usage="usage: $0 [--seconds N] [--runs K] [--peer xgalaga++|xgalaga] [--shots DIR] [--display]"
+usage="usage: $0 [--seconds N] [--runs K] [--peer xgalaga++|xgalaga] [--sound effects|midi|off]
+       [--against BIN] [--wm] [--shots DIR] [--display [:N] | --xvfb :N] [--startup N]"
 seconds=15
 runs=1
 peer=
 shots=
 own=1
+sound=off
+against=
+wm=
+xvfbDisplay=
+startups=
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds=${2:?$usage}; shift 2 ;;
     --runs) runs=${2:?$usage}; shift 2 ;;
     --peer) peer=${2:?$usage}; shift 2 ;;
     --shots) shots=${2:?$usage}; shift 2 ;;
-    --display) own=; shift ;;
+    --sound) sound=${2:?$usage}; shift 2 ;;
+    --against) against=${2:?$usage}; shift 2 ;;
+    --wm) wm=1; shift ;;
+    --xvfb) xvfbDisplay=${2:?$usage}; shift 2 ;;
+    --startup) startups=${2:?$usage}; shift 2 ;;
+    --display)
+      own=
+      case "${2:-}" in :*) export DISPLAY=$2; shift ;; esac
+      shift ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
 done
-case "$seconds$runs" in *[!0-9]*) echo "$usage" >&2; exit 2 ;; esac
+case "$seconds$runs$startups" in *[!0-9]*) echo "$usage" >&2; exit 2 ;; esac
 [ "$runs" -ge 1 ] || { echo "$usage" >&2; exit 2; }
+case "$sound" in effects|midi|off) ;; *) echo "$usage" >&2; exit 2 ;; esac
+case "$xvfbDisplay" in ''|:[0-9]*) ;; *) echo "$usage" >&2; exit 2 ;; esac
+[ -z "$against" ] || [ -x "$against" ] || { echo "--against $against: no such program" >&2; exit 1; }
+if [ -z "$own" ] && ! xdpyinfo >/dev/null 2>&1; then
+  echo "--display: no X server answers on DISPLAY=${DISPLAY:-(unset)}" >&2
+  exit 1
+fi
 
 # The peers: binary, Debian package, arguments, window name, the key that begins a game.
 case "$peer" in
   '') ;;
   xgalaga++) peerBin=/usr/games/xgalaga++ peerArgs=() peerWindow='^XGalaga\+\+$' peerKey=s ;;
-  xgalaga) peerBin=/usr/games/xgalaga peerArgs=(-window -nosound) peerWindow='^XGalaga$' peerKey=k ;;
+  xgalaga) peerBin=/usr/games/xgalaga peerArgs=(-window) peerWindow='^XGalaga$' peerKey=k ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 if [ -n "$peer" ] && [ ! -x "$peerBin" ]; then
-  how="apt-get install $peer"
-  [ "$peer" != xgalaga++ ] || how="scripts/deps.sh --peers"
+  how="scripts/deps.sh --peers"
   echo "peer $peer is not installed ($peerBin): $how installs it" >&2
   exit 1
 fi
@@ -54,41 +90,69 @@ game=$top/build/release/tools/pacing/tovrin-pacing-game
 work=$(mktemp -d)
 cleanup() {
   [ -z "${peerPid:-}" ] || kill "$peerPid" 2>/dev/null || true
+  [ -z "${wmPid:-}" ] || kill "$wmPid" 2>/dev/null || true
+  [ -z "${pulse:-}" ] || kill "$pulse" 2>/dev/null || true
   [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 if [ -n "$own" ]; then
-  n=$((200 + RANDOM % 300))
-  while [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done  # someone else's server
-  export DISPLAY=:$n
+  if [ -n "$xvfbDisplay" ]; then
+    export DISPLAY=$xvfbDisplay
+    if [ -e "/tmp/.X${xvfbDisplay#:}-lock" ]; then
+      echo "--xvfb $xvfbDisplay: an X server already runs there" >&2
+      exit 1
+    fi
+  else
+    n=$((200 + RANDOM % 300))
+    while [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done  # someone else's server
+    export DISPLAY=:$n
+  fi
   Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 || { echo "Xvfb on $DISPLAY did not start" >&2; exit 1; }
+  if [ -n "$wm" ]; then
+    openbox >/dev/null 2>&1 &
+    wmPid=$!
+    sleep 0.5
+  fi
+fi
+
+# A PulseAudio server of our own with a null sink: what a desktop's sound server does, minus the
+# sound card. Nobody else's server is touched.
+gameEnv=()
+if [ "$sound" != off ]; then
+  command -v pulseaudio >/dev/null || { echo "pulseaudio is missing: scripts/deps.sh --peers" >&2; exit 1; }
+  mkdir -m 700 "$work/pulse"
+  HOME=$work/pulse XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse \
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=no \
+    -L "module-native-protocol-unix socket=$work/pulse/native auth-anonymous=1" \
+    -L "module-null-sink sink_name=null" --log-target=file:"$work/pulse/log" >/dev/null 2>&1 &
+  pulse=$!
+  export PULSE_SERVER=unix:$work/pulse/native
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || { echo "pulseaudio did not start:" >&2; cat "$work/pulse/log" >&2; exit 1; }
+  gameEnv=(SDL_AUDIODRIVER=pulseaudio)
 fi
 
 # The default settings (speed 48 ms, resolution high), whatever the player has chosen.
 mkdir -m 700 "$work/config"
 printf '[Tovrin]\nQuickHelp=0\n' >"$work/config/Quenmar.ini"
 
-# The game's own lines; keeps its CPU share and that of game + Xvfb for the summary.
-gameCpu=()
-gameAndX=()
-for run in $(seq "$runs"); do
-  [ "$runs" -eq 1 ] || echo "run $run of $runs"
-  XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/config QT_QPA_PLATFORM=xcb \
-    "$game" --seconds "$seconds" >"$work/run.txt" &
-  pid=$!
-  if [ -n "$shots" ] && [ "$run" -eq 1 ]; then
-    sleep $((3 + seconds / 2))  # its start, the intro skipped and 2 s of the first wave
-    import -window root "$shots/game.png" 2>/dev/null || true
-  fi
-  wait "$pid"
-  cat "$work/run.txt"
-  gameCpu+=("$(sed -n 's/^cpu .* = \([0-9.]*\)%.*/\1/p' "$work/run.txt")")
-  gameAndX+=("$(sed -n 's/^xvfb .* game + xvfb \([0-9.]*\)%.*/\1/p' "$work/run.txt")")
-done
-
+# ns on a CPU of every thread of the processes given.
+cpuNs() {
+  local p
+  for p in "$@"; do cat /proc/"$p"/task/*/schedstat 2>/dev/null; done |
+    awk '{ s += $1 } END { printf "%.0f", s }'
+}
+# Context switches of every thread of the processes given.
+switches() {
+  local p
+  for p in "$@"; do cat /proc/"$p"/task/*/status 2>/dev/null; done |
+    awk '/^(non)?voluntary_ctxt_switches:/ { s += $2 } END { printf "%.0f", s }'
+}
 # Smallest, median and largest of a list of numbers.
 spread() {
   printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
@@ -96,12 +160,6 @@ spread() {
           printf "min %.2f%%  median %.2f%%  max %.2f%%", v[1], m, v[NR] }'
 }
 median() { spread "$@" | sed 's/.*median \([0-9.]*\)%.*/\1/'; }
-if [ "$runs" -gt 1 ]; then
-  line="summary of $runs runs: game cpu $(spread "${gameCpu[@]}")"
-  [ -z "${gameAndX[0]}" ] || line+="  game + xvfb $(spread "${gameAndX[@]}")"
-  echo "$line"
-fi
-[ -n "$peer" ] || exit 0
 
 # The Xvfb that serves DISPLAY, found by its display argument.
 serverPid=${xvfb:-}
@@ -111,45 +169,180 @@ if [ -z "$serverPid" ]; then
     case "$args" in *Xvfb" ${DISPLAY%%.*}") serverPid=${p#/proc/}; break ;; esac
   done
 fi
-# ns on a CPU of every thread of a process.
-cpuNs() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 
-# Started with a home of its own (it keeps its scores there), under the pointer for the focus.
-mkdir "$work/home"
-HOME=$work/home "$peerBin" "${peerArgs[@]}" >"$work/peer.txt" 2>&1 &
-peerPid=$!
-window=
-for _ in $(seq 50); do
-  window=$(xdotool search --onlyvisible --name "$peerWindow" 2>/dev/null | head -1) || true
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "peer $peer: no window appeared" >&2; exit 1; }
-sleep 0.5
-xdotool mousemove --window "$window" 100 100
-sleep 0.3
-xdotool key "$peerKey"
-sleep 2
-[ -z "$shots" ] || import -window root "$shots/peer-start.png" 2>/dev/null || true
-peerStart=$(cpuNs "$peerPid")
-xStart=$([ -z "$serverPid" ] || cpuNs "$serverPid")
-wallStart=$(date +%s%N)
-sleep "$seconds"
-peerEnd=$(cpuNs "$peerPid")
-xEnd=$([ -z "$serverPid" ] || cpuNs "$serverPid")
-wallEnd=$(date +%s%N)
-[ -z "$shots" ] || import -window root "$shots/peer-end.png" 2>/dev/null || true
-kill "$peerPid" 2>/dev/null || true
-wait "$peerPid" 2>/dev/null || true
-peerPid=
-
-if [ -z "$serverPid" ]; then
-  awk -v p=$((peerEnd - peerStart)) -v w=$((wallEnd - wallStart)) -v n="$peer" \
-    'BEGIN { printf "peer %s %.2f%%  xvfb -  (DISPLAY is no local Xvfb)\n", n, 100 * p / w }'
+# From the exec of "$@" to the first window mapped on the display, in ms.
+startupOnce() {
+  rm -f "$work/mapped"
+  (xev -root -event substructure 2>/dev/null | while read -r line; do
+    case "$line" in MapNotify*) echo "$EPOCHREALTIME" >"$work/mapped"; break ;; esac
+  done) &
+  local watcher=$! t0 pid
+  sleep 0.3  # xev has selected the events
+  t0=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 250); do [ -s "$work/mapped" ] && break; sleep 0.02; done
+  kill "$pid" 2>/dev/null || true
+  for p in $(pgrep -P "$pid" 2>/dev/null || true); do kill "$p" 2>/dev/null || true; done
+  wait "$pid" 2>/dev/null || true
+  for p in $(pgrep -P "$watcher" 2>/dev/null || true); do kill "$p" 2>/dev/null || true; done
+  kill "$watcher" 2>/dev/null || true
+  wait "$watcher" 2>/dev/null || true
+  [ -s "$work/mapped" ] || { echo "no window was mapped: $*" >&2; exit 1; }
+  awk -v a="$t0" -v b="$(cat "$work/mapped")" 'BEGIN { printf "%.1f", 1000 * (b - a) }'
+}
+if [ -n "$startups" ]; then
+  tovrin=$top/build/release/tovrin
+  [ -x "$tovrin" ] || { echo "$tovrin is missing: make build" >&2; exit 1; }
+  mkdir -p "$work/home"
+  gameStarts=() peerStarts=()
+  [ "$peer" != xgalaga ] || peerArgs+=(-nosound)
+  for i in $(seq "$startups"); do
+    gameStarts+=("$(startupOnce env XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/config" \
+      QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "$tovrin")")
+    line="start $i: tovrin ${gameStarts[-1]} ms"
+    if [ -n "$peer" ]; then
+      peerStarts+=("$(startupOnce env HOME="$work/home" "$peerBin" "${peerArgs[@]}")")
+      line+="  $peer ${peerStarts[-1]} ms"
+    fi
+    echo "$line"
+  done
+  med() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+  line="exec to mapped, median of $startups: tovrin $(med "${gameStarts[@]}") ms"
+  [ -z "$peer" ] || line+="  $peer $(med "${peerStarts[@]}") ms"
+  echo "$line  (uptime:$(uptime | sed 's/.*load average//'))"
   exit 0
 fi
-awk -v p=$((peerEnd - peerStart)) -v x=$((xEnd - xStart)) -v w=$((wallEnd - wallStart)) \
-  -v n="$peer" -v g="$(median "${gameAndX[@]}")" -v k="$runs" 'BEGIN {
-    both = 100 * (p + x) / w
-    printf "peer %s %.2f%%  xvfb %.2f%%  peer + xvfb %.2f%%\n", n, 100 * p / w, 100 * x / w, both
-    printf "game + xvfb%s = %.2f × (peer + xvfb)\n", (k > 1 ? " (median)" : ""), g / both }'
+
+# The game's own lines; keeps its CPU share, that of game + Xvfb (+ sound server) for the summary.
+gameCpu=() gameAndX=() gameAll=() serverWake=()
+againstCpu=() againstAndX=() againstAll=() againstWake=()
+peerCpu=() peerAndX=() peerAll=() peerWake=()
+# One run of pacing binary $1; its figures go to the arrays named $2..$5.
+measureOnce() {
+  local bin=$1 args=(--seconds "$seconds") status=0
+  [ "$sound" = off ] || args+=(--sound "$sound" --sound-server "$pulse")
+  env "${gameEnv[@]}" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/config" \
+    QT_QPA_PLATFORM=xcb "$bin" "${args[@]}" >"$work/run.txt" 2>"$work/run.err" &
+  local pid=$!
+  if [ -n "$shots" ] && [ "$run" -eq 1 ] && [ "$bin" = "$game" ]; then
+    sleep $((3 + seconds / 2))  # its start, the intro skipped and 2 s of the first wave
+    import -window root "$shots/game.png" 2>/dev/null || true
+  fi
+  wait "$pid" || status=$?
+  cat "$work/run.txt"
+  if [ "$status" -ne 0 ]; then
+    echo "$bin ended with $status" >&2
+    cat "$work/run.err" >&2
+    exit 1
+  fi
+  local -n c=$2 x=$3 a=$4 w=$5
+  c+=("$(sed -n 's/^cpu .* = \([0-9.]*\)%.*/\1/p' "$work/run.txt")")
+  x+=("$(sed -n 's/^xvfb .* game + xvfb \([0-9.]*\)%.*/\1/p' "$work/run.txt")")
+  a+=("$(sed -n 's/^sound server .* server \([0-9.]*\)%.*/\1/p' "$work/run.txt")")
+  w+=("$(sed -n 's/^sound server [0-9.]*%  \([0-9.]*\) wake-ups.*/\1/p' "$work/run.txt")")
+}
+
+# The peer and its children (xgalaga's sound server is a process of its own).
+peerTree() { echo "$peerPid" $(pgrep -P "$peerPid" 2>/dev/null || true); }
+mkdir "$work/home"
+peerEnv=()
+if [ -n "$peer" ] && [ "$sound" = off ]; then
+  [ "$peer" != xgalaga ] || peerArgs+=(-nosound)
+elif [ -n "$peer" ]; then
+  # Debian's padsp sets an LD_PRELOAD that does not load; the library itself does.
+  dsp=$(ls /usr/lib/*/pulseaudio/libpulsedsp.so 2>/dev/null | head -1) || true
+  [ -n "$dsp" ] || { echo "libpulsedsp.so is missing: scripts/deps.sh --peers" >&2; exit 1; }
+  peerEnv=(LD_PRELOAD="$dsp")
+fi
+# One run of the peer: started with a home of its own (it keeps its scores there), under the
+# pointer for the focus, a game begun, and after 2 s its CPU (with its children's) and the
+# servers' taken for as long as the game's.
+measurePeer() {
+  env "${peerEnv[@]}" HOME="$work/home" "$peerBin" "${peerArgs[@]}" >"$work/peer.txt" 2>&1 &
+  peerPid=$!
+  local window=
+  for _ in $(seq 50); do
+    window=$(xdotool search --onlyvisible --name "$peerWindow" 2>/dev/null | head -1) || true
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "peer $peer: no window appeared" >&2; cat "$work/peer.txt" >&2; exit 1; }
+  sleep 0.5
+  xdotool mousemove --window "$window" 100 100
+  sleep 0.3
+  xdotool key "$peerKey"
+  sleep 2
+  # Fire held down for the whole measurement, as the game's runs with sound fire.
+  [ "$sound" = off ] || xdotool keydown space
+  [ -z "$shots" ] || [ "$run" -ne 1 ] || import -window root "$shots/peer-start.png" 2>/dev/null || true
+  local peerStart xStart soundStart soundSwitchesStart wallStart
+  peerStart=$(cpuNs $(peerTree))
+  xStart=$([ -z "$serverPid" ] || cpuNs "$serverPid")
+  soundStart=$([ -z "${pulse:-}" ] || cpuNs "$pulse")
+  soundSwitchesStart=$([ -z "${pulse:-}" ] || switches "$pulse")
+  wallStart=$(date +%s%N)
+  sleep "$seconds"
+  local peerEnd xEnd soundEnd soundSwitchesEnd wallEnd
+  peerEnd=$(cpuNs $(peerTree))
+  xEnd=$([ -z "$serverPid" ] || cpuNs "$serverPid")
+  soundEnd=$([ -z "${pulse:-}" ] || cpuNs "$pulse")
+  soundSwitchesEnd=$([ -z "${pulse:-}" ] || switches "$pulse")
+  wallEnd=$(date +%s%N)
+  [ "$sound" = off ] || xdotool keyup space
+  [ -z "$shots" ] || [ "$run" -ne 1 ] || import -window root "$shots/peer-end.png" 2>/dev/null || true
+  for p in $(peerTree); do kill "$p" 2>/dev/null || true; done
+  wait "$peerPid" 2>/dev/null || true
+  peerPid=
+  local line
+  line=$(awk -v p=$((peerEnd - peerStart)) -v x=$((xEnd - xStart)) -v s=$((soundEnd - soundStart)) \
+    -v c=$((soundSwitchesEnd - soundSwitchesStart)) -v w=$((wallEnd - wallStart)) -v n="$peer" \
+    -v hasX="$serverPid" -v hasSound="${pulse:-}" 'BEGIN {
+      printf "peer %s %.2f%%", n, 100 * p / w
+      if (hasX != "") printf "  xvfb %.2f%%  peer + xvfb %.2f%%", 100 * x / w, 100 * (p + x) / w
+      else printf "  xvfb -  (DISPLAY is no local Xvfb)"
+      if (hasSound != "")
+        printf "  sound server %.2f%%  %.1f wake-ups/s  peer + xvfb + sound server %.2f%%",
+          100 * s / w, c * 1e9 / w, 100 * (p + x + s) / w
+      printf "\n" }')
+  echo "$line"
+  peerCpu+=("$(sed -n 's/^peer [^ ]* \([0-9.]*\)%.*/\1/p' <<<"$line")")
+  peerAndX+=("$(sed -n 's/.*peer + xvfb \([0-9.]*\)%.*/\1/p' <<<"$line")")
+  peerAll+=("$(sed -n 's/.*sound server \([0-9.]*\)%$/\1/p' <<<"$line")")
+  peerWake+=("$(sed -n 's/.*  \([0-9.]*\) wake-ups.*/\1/p' <<<"$line")")
+}
+
+for run in $(seq "$runs"); do
+  [ "$runs" -eq 1 ] && [ -z "$against$peer" ] || echo "run $run of $runs"
+  measureOnce "$game" gameCpu gameAndX gameAll serverWake
+  if [ -n "$against" ]; then
+    echo "-- $against"
+    measureOnce "$against" againstCpu againstAndX againstAll againstWake
+  fi
+  [ -z "$peer" ] || measurePeer
+done
+
+# summary NAME CPU[] X[] ALL[] WAKE[]
+summary() {
+  local -n c=$2 x=$3 a=$4 w=$5
+  local line="$1: cpu $(spread "${c[@]}")"
+  [ -z "${x[0]}" ] || line+="  + xvfb $(spread "${x[@]}")"
+  if [ -n "${a[0]:-}" ]; then
+    line+="  + sound server $(spread "${a[@]}")"
+    line+="  server wake-ups/s median $(median "${w[@]}")"
+  fi
+  echo "$line"
+}
+[ "$runs" -gt 1 ] || [ -n "$against$peer" ] || exit 0
+echo "summary of $runs runs (uptime:$(uptime | sed 's/.*load average//'))"
+summary "this build" gameCpu gameAndX gameAll serverWake
+[ -z "$against" ] || summary "$against" againstCpu againstAndX againstAll againstWake
+[ -z "$peer" ] || summary "peer $peer" peerCpu peerAndX peerAll peerWake
+if [ -n "$peer" ] && [ -n "${gameAndX[0]}" ] && [ -n "${peerAndX[0]}" ]; then
+  awk -v g="$(median "${gameAndX[@]}")" -v p="$(median "${peerAndX[@]}")" \
+    'BEGIN { printf "game + xvfb = %.2f × (peer + xvfb) (medians)\n", g / p }'
+  if [ -n "${gameAll[0]:-}" ] && [ -n "${peerAll[0]:-}" ]; then
+    awk -v g="$(median "${gameAll[@]}")" -v p="$(median "${peerAll[@]}")" \
+      'BEGIN { printf "game + xvfb + sound server = %.2f × the peer'"'"'s (medians)\n", g / p }'
+  fi
+fi

@@ -13,18 +13,22 @@
 
 namespace {
 
-constexpr int kRate = 48000;
+// The synthesizer renders at a rate of its own, a third cheaper than 48 kHz; the SoundFont's
+// samples hold little above its 16 kHz, and the mixer converts once to the output's rate.
+constexpr int kRate = 32000;
 // Puts the bundled tune at about -16.5 dBFS RMS with its peaks just under full scale; the
 // effects' -3 dBFS peaks stand out above it.
 constexpr double kGain = 0.85;
 constexpr uint64_t kMaxFileSize = 16u << 20;
+constexpr int kPolyphony = 128;
 // Pause and resume ramp over 5 ms instead of clicking.
 constexpr float kRampStep = 1.0f / (kRate * 0.005f);
 
 struct Midi {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
-    fluid_player_t* player = nullptr;
+    fluid_player_t* player = nullptr;  // made at the first play
+    std::vector<uint8_t> file;         // the open file, until its player is made
     uint32_t id = 0;
     int32_t lastTick = 0;
     bool started = false;    // fluid_player_play was called
@@ -75,7 +79,9 @@ std::string findSoundFont() {
     return found.empty() ? std::string() : found.front();
 }
 
-// Once per run: FluidSynth renders only when our mixer asks, so its clock is the sample count.
+// Once per run, at the first play (a file is only checked at its open, so a game that never plays
+// music never loads the SoundFont): FluidSynth renders only when our mixer asks, so its clock is
+// the sample count.
 bool ensureSynth() {
     if (midi.synth) return true;
     const std::string font = findSoundFont();
@@ -89,6 +95,11 @@ bool ensureSynth() {
     fluid_settings_setnum(midi.settings, "synth.sample-rate", kRate);
     fluid_settings_setnum(midi.settings, "synth.gain", kGain);
     fluid_settings_setstr(midi.settings, "player.timing-source", "sample");
+    // Only the instruments the tune selects are read: a third less memory than the whole font.
+    // Loading the whole font would also start a thread pool for the load, idle ever after.
+    fluid_settings_setint(midi.settings, "synth.dynamic-sample-loading", 1);
+    // The tunes sound up to some 80 voices at once; the default 256 only hold memory.
+    fluid_settings_setint(midi.settings, "synth.polyphony", kPolyphony);
     midi.synth = new_fluid_synth(midi.settings);
     if (!midi.synth || fluid_synth_sfload(midi.synth, font.c_str(), 1) == FLUID_FAILED) {
         if (midi.synth) delete_fluid_synth(midi.synth);
@@ -159,6 +170,7 @@ void closeMidi() {
     fluid_player_t* player = midi.player;
     midi.player = nullptr;
     midi.id = 0;
+    midi.file.clear();
     midi.started = midi.playing = midi.notify = midi.restarted = false;
     midi.gain = 0;
     sdlAudioUnlock();
@@ -174,19 +186,14 @@ uint32_t openMidi(uint32_t id, const MciOpenParms& open) {
     if (!readWholeFile(open.elementName, &bytes)) return MCIERR_FAILED;
     size_t offset = 0, length = 0;
     if (!midiFileBody(bytes.data(), bytes.size(), &offset, &length)) return MCIERR_FAILED;
-    // FluidSynth reads only the bare file, so a .rmi is handed over without its wrapper.
-    const uint8_t* body = bytes.data() + offset;
-    const int32_t lastTick = midiFileLastTick(body, length);
-    if (lastTick <= 0 || !ensureSynth()) return MCIERR_FAILED;
-    fluid_player_t* player = new_fluid_player(midi.synth);
-    if (!player) return MCIERR_FAILED;
-    if (fluid_player_add_mem(player, body, length) != FLUID_OK) {
-        delete_fluid_player(player);
-        return MCIERR_FAILED;
-    }
-    fluid_player_set_tick_callback(player, onTick, nullptr);
+    // FluidSynth reads only the bare file, so a .rmi is kept without its wrapper.
+    if (offset != 0 || length != bytes.size())
+        bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(offset + length));
+    const int32_t lastTick = midiFileLastTick(bytes.data(), bytes.size());
+    if (lastTick <= 0 || findSoundFont().empty()) return MCIERR_FAILED;
     sdlAudioLock();
-    midi.player = player;
+    midi.file = std::move(bytes);
     midi.id = id;
     midi.lastTick = lastTick;
     midi.source = MusicSource{PcmFormat::F32, 2, kRate, pull, nullptr};
@@ -194,9 +201,29 @@ uint32_t openMidi(uint32_t id, const MciOpenParms& open) {
     return MCIERR_NONE;
 }
 
+// The open file's player, made with the synthesizer at its first play (window thread).
+bool ensurePlayer() {
+    if (midi.player) return true;
+    if (!ensureSynth()) return false;
+    fluid_player_t* player = new_fluid_player(midi.synth);
+    if (!player) return false;
+    if (fluid_player_add_mem(player, midi.file.data(), midi.file.size()) != FLUID_OK) {
+        delete_fluid_player(player);
+        return false;
+    }
+    fluid_player_set_tick_callback(player, onTick, nullptr);
+    sdlAudioLock();
+    midi.player = player;
+    midi.file.clear();
+    midi.file.shrink_to_fit();
+    sdlAudioUnlock();
+    return true;
+}
+
 uint32_t command(uint32_t command, uint32_t flags, void* parms) {
-    if (!midi.player) return MCIERR_FAILED;
+    if (midi.id == 0) return MCIERR_FAILED;
     if (command == MCI_PLAY) {
+        if (!ensurePlayer()) return MCIERR_FAILED;
         // The output may be missing: then the music is silent, as the rest of the sound.
         sdlAudioSetMusic(&midi.source);
         sdlAudioLock();
@@ -231,7 +258,7 @@ uint32_t command(uint32_t command, uint32_t flags, void* parms) {
 const MediaDriver fluidMidiDriver{claims, openMidi, command, closeMidi};
 
 const MusicSource* fluidMidiSource() {
-    return midi.player ? &midi.source : nullptr;
+    return midi.id != 0 ? &midi.source : nullptr;
 }
 
 int32_t fluidMidiTick() {

@@ -13,10 +13,12 @@
 
 namespace {
 
-// 512 frames at 48 kHz are 10.7 ms a period: with the server's second period an effect reaches
-// the speaker about 20 ms after it is written.
-constexpr int kOutputRate = 48000;
-constexpr int kPeriodFrames = 512;
+// 1024 frames at 48 kHz are 21 ms a period: a sound server then holds one period and an effect
+// reaches the speaker about 20 ms after it is written. A sound server asks for its data in
+// quarters of the period and wakes for each: 512 frames would halve the delay and cost the
+// desktop twice as much.
+constexpr int kOutputRate = 48000;  // where the output does not name its own
+constexpr int kPeriodFrames = 1024;
 constexpr int kChannels = 2;
 constexpr int kMaxFrames = 4096;  // the largest period SDL may hand us
 constexpr int kQueueSize = 8;
@@ -39,9 +41,12 @@ struct MusicInput {
 };
 
 struct Mixer {
-    bool subsystem = false;
+    bool wanted = false;       // sdlAudioInit was called: the output may start
+    bool subsystem = false;    // SDL's audio is initialised: only while the output is open
+    bool unavailable = false;  // SDL's audio could not start: not tried again
     SDL_AudioDeviceID device = 0;
     int rate = 0;
+    int period = 0;
     EffectInput effects;
     MusicInput music;
     // What a reset or a close cut off, already converted and ramped down, mixed in first.
@@ -184,20 +189,64 @@ SDL_AudioStream* musicStreamFor(const MusicSource* source, bool* ok) {
     return stream;
 }
 
+void closerLoop();
+
+// SDL's audio starts with the output and ends with it: its threads (a sound server's connection,
+// ALSA's hot-plug poll) would otherwise wake the idle game.
+bool startSubsystem() {
+    if (mixer.subsystem) return true;
+    if (!mixer.wanted || mixer.unavailable) return false;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // What the desktop's sound settings show for us.
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tovrin");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Tovrin");
+    // Joystick and audio are counted separately by SDL: each may come and go on its own.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        mixer.unavailable = true;
+        return false;
+    }
+    mixer.subsystem = true;
+    if (closer == nullptr) {
+        closer = new Closer;
+        closer->thread = std::thread(closerLoop);
+    }
+    return true;
+}
+
+void stopSubsystem() {
+    if (!mixer.subsystem) return;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mixer.subsystem = false;
+}
+
+// The rate the default output runs at where it says (a sound server's sink): a conversion of
+// the server's own on top of ours would cost it more than the mixing.
+int preferredRate() {
+    SDL_AudioSpec spec{};
+    char* name = nullptr;
+    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) != 0) return kOutputRate;
+    SDL_free(name);
+    return spec.freq >= 22050 && spec.freq <= 192000 ? spec.freq : kOutputRate;
+}
+
 // With `control` held, as all that follows. A paused music input stays set while the output is
 // closed and gets its converter back here.
 bool openOutput() {
     if (mixer.device != 0) return true;
-    if (!mixer.subsystem) return false;
+    if (!startSubsystem()) return false;
     SDL_AudioSpec want{}, have{};
-    want.freq = kOutputRate;
+    want.freq = preferredRate();
     want.format = AUDIO_F32SYS;
     want.channels = kChannels;
     want.samples = kPeriodFrames;
     want.callback = callback;
     mixer.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (mixer.device == 0) return false;
+    if (mixer.device == 0) {
+        stopSubsystem();
+        return false;
+    }
     mixer.rate = have.freq;
+    mixer.period = have.samples;
     mixer.closing = false;
     bool ok = true;
     mixer.music.stream = musicStreamFor(mixer.music.source, &ok);
@@ -220,7 +269,8 @@ void considerClosing() {
     }
 }
 
-// Ends SDL's audio thread. Every effect buffer is done already, as the effects' device is closed.
+// Ends SDL's audio and its threads. Every effect buffer is done already, as the effects' device
+// is closed.
 void closeOutput() {
     SDL_CloseAudioDevice(mixer.device);
     mixer.device = 0;
@@ -228,6 +278,7 @@ void closeOutput() {
     mixer.tailFrames = 0;
     if (mixer.music.stream) SDL_FreeAudioStream(mixer.music.stream);
     mixer.music.stream = nullptr;
+    stopSubsystem();
 }
 
 void closerLoop() {
@@ -355,39 +406,42 @@ void waveClose() {
 const WaveHost sdlWaveHost{waveOpen, wavePrepare, waveUnprepare, waveWrite, waveReset, waveClose};
 
 bool sdlAudioInit() {
-    if (mixer.subsystem) return true;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Joystick and audio are counted separately by SDL: each may come and go on its own.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    mixer.subsystem = true;
-    closer = new Closer;
-    closer->thread = std::thread(closerLoop);
+    std::lock_guard<std::mutex> guard(control);
+    mixer.wanted = true;
+    mixer.unavailable = false;
     return true;
 }
 
 void sdlAudioQuit() {
-    if (!mixer.subsystem) return;
-    {
-        std::lock_guard<std::mutex> guard(control);
-        closer->quit = true;
+    if (!mixer.wanted) return;
+    if (closer != nullptr) {
+        {
+            std::lock_guard<std::mutex> guard(control);
+            closer->quit = true;
+        }
+        closer->wake.notify_all();
+        closer->thread.join();
+        delete closer;
+        closer = nullptr;
     }
-    closer->wake.notify_all();
-    closer->thread.join();
-    delete closer;
-    closer = nullptr;
     std::lock_guard<std::mutex> guard(control);
     if (mixer.device != 0) {
         closeEffects();
         closeOutput();
     }
+    stopSubsystem();
     mixer.music = MusicInput{};
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    mixer.subsystem = false;
+    mixer.wanted = false;
 }
 
 int sdlAudioOutputRate() {
     std::lock_guard<std::mutex> guard(control);
     return mixer.device != 0 ? mixer.rate : 0;
+}
+
+int sdlAudioPeriodFrames() {
+    std::lock_guard<std::mutex> guard(control);
+    return mixer.device != 0 ? mixer.period : 0;
 }
 
 bool sdlAudioSetMusic(const MusicSource* source) {

@@ -9,7 +9,8 @@
 //
 // The real output runs only while something can sound: it opens with the effects' device or a
 // music play, and closes (its thread ends, the game's process sleeps) once the effects' device is
-// closed and the music is paused or removed, after their fade-outs have come out.
+// closed and the music is paused or removed, after their fade-outs have come out. SDL's audio
+// itself is initialised only while the output is open: sdlAudioInit only allows it to start.
 bool sdlAudioInit();
 void sdlAudioQuit();
 
@@ -35,8 +36,10 @@ bool sdlAudioSetMusic(const MusicSource* source);
 // The music input was paused: it fades out by itself and then gives nothing, so the output may
 // close once it has. The next sdlAudioSetMusic plays it again.
 void sdlAudioMusicPaused();
-// The output's sample rate (stereo float), 0 while no output is open.
+// The output's sample rate (stereo float) and the frames of one period, 0 while no output is
+// open.
 int sdlAudioOutputRate();
+int sdlAudioPeriodFrames();
 // For sources that change their state from the window thread.
 void sdlAudioLock();
 void sdlAudioUnlock();
