@@ -101,7 +101,10 @@ int main(int argc, char** argv) {
             if (end == std::string::npos || start > end) continue;
             b.replace(start, end - start, words[rng() % std::size(words)]);
         }
-        if (rng() % 8 == 0) b[rng() % b.size()] ^= static_cast<char>(1u << (rng() % 8));
+        if (rng() % 8 == 0) {
+            char& c = b[rng() % b.size()];
+            c = static_cast<char>(static_cast<uint8_t>(c) ^ (1u << (rng() % 8)));
+        }
         if (rng() % 8 == 0) b.resize(rng() % (b.size() + 1));
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(b.data()), b.size());
     }

@@ -48,18 +48,19 @@ void showOutcome() {
     char text[256];
     const Recording& r = shown;
     if (playback.firstMismatch >= 0) {
-        std::snprintf(text, sizeof text,
-                      "Diese Aufnahme passt nicht zu dieser Version von Tovrin: ab Schritt %lld "
-                      "verläuft das Spiel anders als aufgezeichnet.",
-                      static_cast<long long>(playback.firstMismatch));
+        (void)std::snprintf(
+            text, sizeof text,
+            "Diese Aufnahme passt nicht zu dieser Version von Tovrin: ab Schritt %lld "
+            "verläuft das Spiel anders als aufgezeichnet.",
+            static_cast<long long>(playback.firstMismatch));
         windowHost.messageBox(text, "Tovrin", MB_OK | MB_ICONERROR);
         return;
     }
-    std::snprintf(text, sizeof text,
-                  r.finished ? "Ende der Aufnahme: Level %ld, %ld Punkte."
-                             : "Die Aufnahme bricht hier ab (das Spiel wurde nicht zu Ende "
-                               "gespielt): Level %ld, %ld Punkte.",
-                  static_cast<long>(loadout.level + 1), static_cast<long>(loadout.score));
+    (void)std::snprintf(text, sizeof text,
+                        r.finished ? "Ende der Aufnahme: Level %ld, %ld Punkte."
+                                   : "Die Aufnahme bricht hier ab (das Spiel wurde nicht zu Ende "
+                                     "gespielt): Level %ld, %ld Punkte.",
+                        static_cast<long>(loadout.level) + 1, static_cast<long>(loadout.score));
     windowHost.messageBox(text, "Tovrin", MB_OK | MB_ICONINFORMATION);
 }
 

@@ -40,6 +40,12 @@ int32_t gameOverChoice() {
     return choice;
 }
 
+bool sameEntry(const HighScoreEntry& a, const HighScoreEntry& b) {
+    return std::memcmp(a.playerName, b.playerName, sizeof a.playerName) == 0 &&
+           std::memcmp(a.dateText, b.dateText, sizeof a.dateText) == 0 && a.points == b.points &&
+           a.levelReached == b.levelReached;
+}
+
 // The recording is complete before the list is offered; a place taken moves its copies.
 void endOfGame(int32_t score, int32_t level) {
     if (playback.active) return;
@@ -47,7 +53,7 @@ void endOfGame(int32_t score, int32_t level) {
     const int32_t place = highScorePlace(score);
     const HighScoreEntry before = place > 0 ? highScores.entries[place - 1] : HighScoreEntry{};
     offerHighScore(score, level);
-    if (place > 0 && std::memcmp(&before, &highScores.entries[place - 1], sizeof before) != 0)
+    if (place > 0 && !sameEntry(before, highScores.entries[place - 1]))
         recordingEnteredHighScores(place);
 }
 

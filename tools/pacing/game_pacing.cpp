@@ -272,8 +272,8 @@ int main(int argc, char** argv) {
     settings.soundEffects = sound != "off" ? 1 : 0;
     settings.music = sound == "midi" ? 1 : 0;
     if (sound == "midi")
-        std::snprintf(settings.midiFile, sizeof settings.midiFile, "%s",
-                      TOVRIN_DATA_DIR "/tovrin.mid");
+        (void)std::snprintf(settings.midiFile, sizeof settings.midiFile, "%s",
+                            TOVRIN_DATA_DIR "/tovrin.mid");
     afterWindowShown();
 
     // Each step begins with the joystick poll: that is where we take the time.
