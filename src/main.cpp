@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/display_options.h"
 #include "app/main_window.h"
 #include "config/settings.h"
 #include "platform/cdio/cdio_audio.h"
@@ -27,6 +28,11 @@
 #include "platform/window_host.h"
 
 int main(int argc, char** argv) {
+    displayOptions = parseDisplayOptions(argc, argv);
+    if (displayOptions.error != nullptr) {
+        std::fprintf(stderr, "%s\n", displayOptions.error);
+        return 2;
+    }
     // Without a display Qt would abort with a hint of its own; one line of ours is enough.
     std::string why;
     if (!qtDisplayReachable(&why)) {

@@ -58,7 +58,7 @@ struct Server {
     pid_t pid = -1;
     int number = 0;
     std::string display;
-    bool start(bool withShm) {
+    bool start(bool withShm, const char* size = "1024x768x24") {
         const std::string xvfb = onPath("Xvfb"), xwininfo = onPath("xwininfo");
         if (xvfb.empty() || xwininfo.empty()) return false;
         number = 400 + getpid() % 300;
@@ -68,11 +68,11 @@ struct Server {
         if (pid == 0) {
             (void)!freopen("/dev/null", "w", stderr);
             if (withShm)
-                execl(xvfb.c_str(), "Xvfb", display.c_str(), "-screen", "0", "1024x768x24",
-                      "-nolisten", "tcp", static_cast<char*>(nullptr));
+                execl(xvfb.c_str(), "Xvfb", display.c_str(), "-screen", "0", size, "-nolisten",
+                      "tcp", static_cast<char*>(nullptr));
             else
-                execl(xvfb.c_str(), "Xvfb", display.c_str(), "-screen", "0", "1024x768x24",
-                      "-nolisten", "tcp", "-extension", "MIT-SHM", static_cast<char*>(nullptr));
+                execl(xvfb.c_str(), "Xvfb", display.c_str(), "-screen", "0", size, "-nolisten",
+                      "tcp", "-extension", "MIT-SHM", static_cast<char*>(nullptr));
             _exit(127);
         }
         const std::string up = xwininfo + " -display " + display + " -root >/dev/null 2>&1";
@@ -105,8 +105,10 @@ void presentAndKeep(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t ds
 }
 
 // What one comparison found: "" when every pixel of the client is right. In play the field is
-// the frame the renderer drew, and the rest the surface as the program painted it.
+// the frame the renderer drew, and the rest the surface as the program painted it. At a zoom
+// each of them is a block of zoom x zoom pixels on the screen.
 std::string compareWindow(const QWidget* client, bool playing) {
+    const int32_t z = windowDC.zoom();
     // Everything put so far has reached the server before it is read back; on the toolkit's
     // own connection the read comes after the toolkit's puts anyway.
     shmPresentWait();
@@ -114,7 +116,7 @@ std::string compareWindow(const QWidget* client, bool playing) {
     xcb_connection_t* c = x11->connection();
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const QPoint at = client->mapToGlobal(QPoint(0, 0));
-    const int32_t w = windowDC.width(), h = windowDC.height();
+    const int32_t w = z * windowDC.width(), h = z * windowDC.height();
     xcb_get_image_reply_t* image = xcb_get_image_reply(
         c,
         xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<int16_t>(at.x()),
@@ -136,11 +138,12 @@ std::string compareWindow(const QWidget* client, bool playing) {
                 uint32_t shown;
                 std::memcpy(&shown, data + (static_cast<size_t>(y) * w + x) * 4, 4);
                 shown &= 0xFFFFFFu;
+                const int32_t lx = x / z, ly = y / z;
                 const bool inField =
-                    playing && x >= f.x && x < f.x + f.w && y >= f.y && y < f.y + f.h;
+                    playing && lx >= f.x && lx < f.x + f.w && ly >= f.y && ly < f.y + f.h;
                 const uint32_t want =
-                    inField ? frameDrawn[static_cast<size_t>(y - f.y) * f.w + (x - f.x)]
-                            : surfacePixel(x, y) & 0xFFFFFFu;
+                    inField ? frameDrawn[static_cast<size_t>(ly - f.y) * f.w + (lx - f.x)]
+                            : surfacePixel(lx, ly) & 0xFFFFFFu;
                 if (shown == want) continue;
                 if (wrong++ == 0) {
                     char text[96];
@@ -158,7 +161,8 @@ std::string compareWindow(const QWidget* client, bool playing) {
 // In a process of its own (the toolkit is made once per process): the window on `display`, a
 // level played frame by frame, and the window read back after many frames. Returns what went
 // wrong, one line each; "" when everything held.
-std::string playOnScreen(const std::string& display, bool refuseShm, bool wantOwnPath) {
+std::string playOnScreen(const std::string& display, bool refuseShm, bool wantOwnPath,
+                         const std::string& settingsLines, int32_t zoom) {
     setenv("DISPLAY", display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     if (refuseShm)
@@ -168,7 +172,7 @@ std::string playOnScreen(const std::string& display, bool refuseShm, bool wantOw
     const fs::path dir = fs::path(TOVRIN_TEST_TMP) / ("qt-screen-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream(dir / "Quenmar.ini") << "[Tovrin]\nQuickHelp=0\n";
+    std::ofstream(dir / "Quenmar.ini") << "[Tovrin]\nQuickHelp=0\n" << settingsLines;
     setProfileDirectory(dir.string());
     setDataDirectory(TOVRIN_DATA_DIR);
 
@@ -191,7 +195,15 @@ std::string playOnScreen(const std::string& display, bool refuseShm, bool wantOw
     if (surfaceHost.fieldApart != wantOwnPath)
         failures += std::string("the shared-memory path is ") +
                     (surfaceHost.fieldApart ? "on" : "off") + "\n";
-    const QWidget* client = window->centralWidget();
+    const QWidget* client = qtGameClient();
+    for (int i = 0; i < 50; ++i) {  // a new zoom or fullscreen settles
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (windowDC.zoom() != zoom)
+        failures += "the surface is at zoom " + std::to_string(windowDC.zoom()) + "\n";
+    if (client->width() != zoom * windowDC.width())
+        failures += "the client is " + std::to_string(client->width()) + " wide\n";
     if (const std::string f = compareWindow(client, false); !f.empty())
         failures += "title: " + f + "\n";
 
@@ -245,6 +257,9 @@ struct Mode {
     bool serverShm;  // the server offers MIT-SHM
     bool refuseShm;  // QT_X11_NO_MITSHM=1
     bool ownPath;    // our shared-memory path is expected on
+    const char* screen = "1024x768x24";
+    const char* settingsLines = "";
+    int32_t zoom = 1;  // what the window must show
 };
 
 class QtScreen : public testing::TestWithParam<Mode> {};
@@ -252,14 +267,15 @@ class QtScreen : public testing::TestWithParam<Mode> {};
 TEST_P(QtScreen, TheWindowShowsTheRenderersFramePixelForPixel) {
     const Mode m = GetParam();
     Server server;
-    if (!server.start(m.serverShm)) GTEST_SKIP() << "no Xvfb or xwininfo";
+    if (!server.start(m.serverShm, m.screen)) GTEST_SKIP() << "no Xvfb or xwininfo";
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(out[0]);
-        const std::string failures = playOnScreen(server.display, m.refuseShm, m.ownPath);
+        const std::string failures =
+            playOnScreen(server.display, m.refuseShm, m.ownPath, m.settingsLines, m.zoom);
         (void)!write(out[1], failures.data(), failures.size());
         close(out[1]);
         server.pid = -1;  // the parent's to end
@@ -276,10 +292,16 @@ TEST_P(QtScreen, TheWindowShowsTheRenderersFramePixelForPixel) {
     EXPECT_EQ(failures, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, QtScreen,
-                         testing::Values(Mode{"SharedMemory", true, false, true},
-                                         Mode{"SharedMemoryRefused", true, true, false},
-                                         Mode{"ServerWithoutSharedMemory", false, false, false}),
-                         [](const testing::TestParamInfo<Mode>& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, QtScreen,
+    testing::Values(Mode{"SharedMemory", true, false, true},
+                    Mode{"SharedMemoryRefused", true, true, false},
+                    Mode{"ServerWithoutSharedMemory", false, false, false},
+                    Mode{"SharedMemoryAtZoom2", true, false, true, "1920x1080x24", "Zoom=2\n", 2},
+                    Mode{"ToolkitAtZoom2", true, true, false, "1920x1080x24", "Zoom=2\n", 2},
+                    // 1200 x 1000 and the menu bar fit 1080 lines at 2x
+                    Mode{"FullscreenAtZoom2", true, false, true, "1920x1080x24", "Fullscreen=1\n",
+                         2}),
+    [](const testing::TestParamInfo<Mode>& i) { return i.param.name; });
 
 }  // namespace

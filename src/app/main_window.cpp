@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/display_commands.h"
 #include "app/menu_commands.h"
 #include "app/shell_hooks.h"
 #include "audio/music_player.h"
@@ -74,6 +75,7 @@ void beforeWindowCreated() {
 void afterWindowShown() {
     windowHost.checkMenuItem(kCmdKeyboard, settings.joystick == 0);
     windowHost.checkMenuItem(kCmdJoystick, settings.joystick != 0);
+    showDisplayMenuState();
     checkColourDepth();
     if (settings.quickHelp != 0) {
         quickHelpAtStart = 1;
@@ -98,6 +100,7 @@ void checkColourDepth() {
 void onCreate() {
     loadHighScores();
     loadSettings();
+    startDisplay();
     if (settings.soundEffects != 0) loadEffects(dataDirectory());
     probeDefaultMidi(dataDirectory());
     syncPlayScreenView();

@@ -1,5 +1,6 @@
 #include "app/menu_commands.h"
 
+#include "app/display_commands.h"
 #include "app/main_window.h"
 #include "audio/music_player.h"
 #include "audio/sound_bank.h"
@@ -146,6 +147,15 @@ void onCommand(int32_t id) {
             break;
         case kCmdCentreWindow:
             centreMainWindow();
+            break;
+        case kCmdFullscreen:
+            toggleFullscreen();
+            break;
+        case kCmdZoom1:
+        case kCmdZoom1 + 1:
+        case kCmdZoom1 + 2:
+        case kCmdZoom1 + 3:
+            chooseZoom(id - kCmdZoom1 + 1);
             break;
         case kCmdQuickHelp:
             quickHelpAtStart = 0;
