@@ -110,6 +110,7 @@ TEST_F(QtWindow, MenuBarFollowsTheMenuTable) {
                                               "-",
                                               "S&oundeffekte ...",
                                               "&Musik ...",
+                                              "&Lautstärke ...",
                                               "-",
                                               "Fenster &zentrieren",
                                               "-",

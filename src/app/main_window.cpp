@@ -22,6 +22,7 @@
 #include "gfx/graphics_sheet.h"
 #include "gfx/painting.h"
 #include "gfx/play_screen.h"
+#include "platform/mixer_gains.h"
 #include "platform/regular_file.h"
 #include "platform/window_host.h"
 #include "res/menu_table.h"
@@ -101,6 +102,7 @@ void onCreate() {
     loadHighScores();
     loadSettings();
     startDisplay();
+    setMixerVolumes(settings.effectsVolume, settings.musicVolume);
     if (settings.soundEffects != 0) loadEffects(dataDirectory());
     probeDefaultMidi(dataDirectory());
     syncPlayScreenView();

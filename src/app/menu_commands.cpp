@@ -145,6 +145,9 @@ void onCommand(int32_t id) {
                 if (gameRunning) prepareForLevel();
             }
             break;
+        case kCmdVolume:
+            showVolumeDialog();
+            break;
         case kCmdCentreWindow:
             centreMainWindow();
             break;

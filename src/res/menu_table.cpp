@@ -25,6 +25,7 @@ const MenuEntry kMainMenu[] = {
     {K::Separator, 0, nullptr, false},
     {K::Item, kCmdSoundEffects, "S&oundeffekte ...", false},
     {K::Item, kCmdMusic, "&Musik ...", false},
+    {K::Item, kCmdVolume, "&Lautstärke ...", false},
     {K::Separator, 0, nullptr, false},
     {K::Item, kCmdCentreWindow, "Fenster &zentrieren", false},
     {K::Separator, 0, nullptr, false},

@@ -4,7 +4,8 @@
 # the game and of the Xvfb, wake-ups and CPU per thread).
 #
 #   tools/pacing/measure-play.sh [--seconds N] [--runs K] [--peer xgalaga++|xgalaga]
-#                                [--shots DIR] [--display]
+#                                [--shots DIR] [--display] [--zoom N] [--fullscreen]
+#                                [--screen WxH]
 #
 #   --runs K   measures the game K times (a fresh process each, the same X server) and ends with
 #              the smallest, the median and the largest CPU share of the game and of game + Xvfb.
@@ -13,14 +14,20 @@
 #   --shots D  keeps screenshots in D: the game halfway through its first run, the peer when its
 #              measurement starts and when it ends.
 #   --display  measures on $DISPLAY as it is instead of a private Xvfb.
+#   --zoom N   the window at zoom N (1 to 4); --fullscreen the game in fullscreen (at the
+#              largest zoom the screen takes); --screen WxH the private Xvfb's size.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-usage="usage: $0 [--seconds N] [--runs K] [--peer xgalaga++|xgalaga] [--shots DIR] [--display]"
+usage="usage: $0 [--seconds N] [--runs K] [--peer xgalaga++|xgalaga] [--shots DIR] [--display]
+       [--zoom N] [--fullscreen] [--screen WxH]"
 seconds=15
 runs=1
 peer=
 shots=
 own=1
+zoom=1
+fullscreen=0
+screen=1280x1024
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds=${2:?$usage}; shift 2 ;;
@@ -28,10 +35,15 @@ while [ $# -gt 0 ]; do
     --peer) peer=${2:?$usage}; shift 2 ;;
     --shots) shots=${2:?$usage}; shift 2 ;;
     --display) own=; shift ;;
+    --zoom) zoom=${2:?$usage}; shift 2 ;;
+    --fullscreen) fullscreen=1; shift ;;
+    --screen) screen=${2:?$usage}; shift 2 ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
 done
 case "$seconds$runs" in *[!0-9]*) echo "$usage" >&2; exit 2 ;; esac
+case "$zoom" in [1-4]) ;; *) echo "$usage" >&2; exit 2 ;; esac
+case "$screen" in [0-9]*x[0-9]*) ;; *) echo "$usage" >&2; exit 2 ;; esac
 [ "$runs" -ge 1 ] || { echo "$usage" >&2; exit 2; }
 
 # The peers: binary, Debian package, arguments, window name, the key that begins a game.
@@ -62,14 +74,15 @@ if [ -n "$own" ]; then
   n=$((200 + RANDOM % 300))
   while [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done  # someone else's server
   export DISPLAY=:$n
-  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$DISPLAY" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 
 # The default settings (speed 48 ms, resolution high), whatever the player has chosen.
 mkdir -m 700 "$work/config"
-printf '[Tovrin]\nQuickHelp=0\n' >"$work/config/Quenmar.ini"
+printf '[Tovrin]\nQuickHelp=0\nZoom=%s\nFullscreen=%s\n' "$zoom" "$fullscreen" \
+  >"$work/config/Quenmar.ini"
 
 # The game's own lines; keeps its CPU share and that of game + Xvfb for the summary.
 gameCpu=()

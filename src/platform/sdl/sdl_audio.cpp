@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/mixer_gains.h"
+
 namespace {
 
 // 512 frames at 48 kHz are 10.7 ms a period: with the server's second period an effect reaches
@@ -102,8 +104,8 @@ void feedEffects(EffectInput& fx, int bytes) {
     }
 }
 
-void addInto(float* out, const float* in, int samples) {
-    for (int i = 0; i < samples; ++i) out[i] += in[i];
+void addInto(float* out, const float* in, int samples, float gain) {
+    for (int i = 0; i < samples; ++i) out[i] += gain * in[i];
 }
 
 // Both return whether anything came out.
@@ -113,18 +115,21 @@ bool mixEffects(float* out, int frames) {
     const int bytes = frames * kChannels * static_cast<int>(sizeof(float));
     feedEffects(fx, bytes);
     const int got = SDL_AudioStreamGet(fx.stream, mixer.scratch, bytes);
-    if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)));
+    if (got > 0)
+        addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)),
+                mixerGains.effects.load(std::memory_order_relaxed));
     return got > 0;
 }
 
 bool mixMusic(float* out, int frames) {
     MusicInput& m = mixer.music;
     if (m.source == nullptr) return false;
+    const float gain = mixerGains.music.load(std::memory_order_relaxed);
     const int bytes = frames * kChannels * static_cast<int>(sizeof(float));
     if (m.stream == nullptr) {
         const int got =
             m.source->pull(m.source->context, reinterpret_cast<uint8_t*>(mixer.scratch), bytes);
-        if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)));
+        if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)), gain);
         return got > 0;
     }
     for (int tries = 0; SDL_AudioStreamAvailable(m.stream) < bytes && tries < 16; ++tries) {
@@ -134,7 +139,7 @@ bool mixMusic(float* out, int frames) {
         SDL_AudioStreamPut(m.stream, mixer.pullBuffer, got);
     }
     const int got = SDL_AudioStreamGet(m.stream, mixer.scratch, bytes);
-    if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)));
+    if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)), gain);
     return got > 0;
 }
 
@@ -155,7 +160,7 @@ void SDLCALL callback(void*, Uint8* stream, int len) {
     bool sounded = mixer.tailFrames > 0;
     if (mixer.tailFrames > 0) {
         const int n = std::min(mixer.tailFrames, frames);
-        addInto(out, mixer.tail, n * kChannels);
+        addInto(out, mixer.tail, n * kChannels, mixerGains.effects.load(std::memory_order_relaxed));
         std::memmove(mixer.tail, mixer.tail + n * kChannels,
                      sizeof(float) * static_cast<size_t>((mixer.tailFrames - n) * kChannels));
         mixer.tailFrames -= n;
@@ -357,6 +362,9 @@ const WaveHost sdlWaveHost{waveOpen, wavePrepare, waveUnprepare, waveWrite, wave
 bool sdlAudioInit() {
     if (mixer.subsystem) return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The desktop's mixer shows the game by name (application and stream).
+    for (const char* hint : {SDL_HINT_AUDIO_DEVICE_APP_NAME, SDL_HINT_AUDIO_DEVICE_STREAM_NAME})
+        SDL_SetHint(hint, "Tovrin");
     // Joystick and audio are counted separately by SDL: each may come and go on its own.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     mixer.subsystem = true;
