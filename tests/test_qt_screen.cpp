@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
@@ -40,6 +41,7 @@
 #include "platform/qt/qt_shm_present.h"
 #include "platform/qt/qt_window.h"
 #include "platform/surface_host.h"
+#include "res/menu_table.h"
 
 namespace fs = std::filesystem;
 
@@ -252,6 +254,91 @@ std::string playOnScreen(const std::string& display, bool refuseShm, bool wantOw
     return failures;
 }
 
+// The minimum and maximum sizes of the top-level window's WM_NORMAL_HINTS, as the window
+// manager reads them: "min WxH max WxH".
+std::string sizeHints(const QWidget* window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), XCB_ATOM_WM_NORMAL_HINTS,
+                         XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+        nullptr);
+    if (r == nullptr) return "no hints";
+    std::string text = "no hints";
+    if (xcb_get_property_value_length(r) >= 9 * 4) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+        text = "min " + std::to_string(v[5]) + "x" + std::to_string(v[6]) + " max " +
+               std::to_string(v[7]) + "x" + std::to_string(v[8]);
+    }
+    std::free(r);
+    return text;
+}
+
+void settle(int rounds = 30) {
+    for (int i = 0; i < rounds; ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// In a process of its own: the zoom from the menu doubles the size hints, and fullscreen on and
+// off brings the window back to its size and place.
+std::string zoomAndFullscreen(const std::string& display) {
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const fs::path dir = fs::path(TOVRIN_TEST_TMP) / ("qt-zoom-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "Quenmar.ini") << "[Tovrin]\nQuickHelp=0\n";
+    setProfileDirectory(dir.string());
+    setDataDirectory(TOVRIN_DATA_DIR);
+    int argc = 1;
+    char name[] = "test_qt_screen";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    useHeadlessTimer();
+    beforeWindowCreated();
+    QMainWindow* window = qtCreateMainWindow();
+    qtShowMainWindow();
+    afterWindowShown();
+    settle();
+    std::string failures;
+    const std::string at1 = sizeHints(window);
+    const QSize client1 = qtGameClient()->size();
+    mainWindowProc(WM_COMMAND, kCmdZoom1 + 1, 0);
+    settle();
+    const std::string at2 = sizeHints(window);
+    // 535 x 358 and 600 x 500 with the menu bar, all twice over.
+    int minW = 0, minH = 0, maxW = 0, maxH = 0;
+    if (std::sscanf(at1.c_str(), "min %dx%d max %dx%d", &minW, &minH, &maxW, &maxH) != 4)
+        return "at 1x: " + at1 + "\n";
+    const std::string want = "min " + std::to_string(2 * minW) + "x" + std::to_string(2 * minH) +
+                             " max " + std::to_string(2 * maxW) + "x" + std::to_string(2 * maxH);
+    if (at2 != want) failures += "at 2x: " + at2 + ", not " + want + " (1x: " + at1 + ")\n";
+    if (minW != 535) failures += "at 1x: " + at1 + "\n";
+    if (qtGameClient()->size() != 2 * client1)
+        failures += "the client at 2x is " + std::to_string(qtGameClient()->width()) + " wide\n";
+
+    const QRect before = window->geometry();
+    mainWindowProc(WM_COMMAND, kCmdFullscreen, 0);
+    settle();
+    if (window->geometry() != window->screen()->geometry())
+        failures += "fullscreen is not the screen\n";
+    mainWindowProc(WM_COMMAND, kCmdFullscreen, 0);
+    settle();
+    const auto describe = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+               std::to_string(r.width()) + "x" + std::to_string(r.height());
+    };
+    if (window->geometry() != before)
+        failures += "after fullscreen the window is at " + describe(window->geometry()) +
+                    ", before at " + describe(before) + "\n";
+    if (sizeHints(window) != at2) failures += "after fullscreen: " + sizeHints(window) + "\n";
+    if (windowDC.zoom() != 2) failures += "after fullscreen the zoom is not 2\n";
+    return failures;
+}
+
 struct Mode {
     const char* name;
     bool serverShm;  // the server offers MIT-SHM
@@ -279,6 +366,32 @@ TEST_P(QtScreen, TheWindowShowsTheRenderersFramePixelForPixel) {
         (void)!write(out[1], failures.data(), failures.size());
         close(out[1]);
         server.pid = -1;  // the parent's to end
+        _exit(0);
+    }
+    close(out[1]);
+    std::string failures;
+    char chunk[4096];
+    for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) failures.append(chunk, n);
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(failures, "");
+}
+
+TEST(QtScreenZoom, SizeHintsDoubleAt2xAndFullscreenComesBackToTheWindow) {
+    Server server;
+    if (!server.start(true, "1920x1080x24")) GTEST_SKIP() << "no Xvfb or xwininfo";
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(out[0]);
+        const std::string failures = zoomAndFullscreen(server.display);
+        (void)!write(out[1], failures.data(), failures.size());
+        close(out[1]);
+        server.pid = -1;
         _exit(0);
     }
     close(out[1]);
