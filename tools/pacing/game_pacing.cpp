@@ -173,6 +173,12 @@ int main(int argc, char** argv) {
     qtShowMainWindow();
     settings.quickHelp = 0;
     afterWindowShown();
+    {
+        // A window that starts zoomed or in fullscreen settles first: its resize would pause.
+        QEventLoop settle;
+        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
 
     // Each step begins with the joystick poll: that is where we take the time.
     stepTimes.reserve(static_cast<size_t>(seconds) * 40);
