@@ -478,6 +478,7 @@ bool setFullscreen(bool on) {
         // Without a window manager nobody else would make it the screen's size.
         mainWindow->setGeometry(s);
         frame->placeClient();
+        mainWindow->client->pointerIdle->start();
     } else {
         fullscreen = false;
         mainWindow->client->pointerIdle->stop();
