@@ -89,7 +89,7 @@ void chooseInputDevice(int32_t joystick) {
 }
 
 void centreMainWindow() {
-    if (inFullscreen()) return;  // the whole screen already; the window is centred on leaving
+    if (inFullscreen()) return;  // the whole screen already; leaving it restores the place
     const WindowRect r = windowHost.windowRect();
     int32_t sw = 0, sh = 0;
     windowHost.screenSize(&sw, &sh);
