@@ -464,4 +464,14 @@ TEST_F(AppFlow, ZoomMenuChecksTheZoomGreysWhatDoesNotFitAndKeepsTheChoice) {
     EXPECT_NE(saved.find("Fullscreen=0\n"), std::string::npos);
 }
 
+TEST_F(AppFlow, ASavedZoomTooLargeForTheScreenShowsWhatFitsAndStaysSaved) {
+    writeSettings("[Tovrin]\nQuickHelp=0\nZoom=4\n");
+    headlessWindow.largestZoom = 2;
+    startProgram();
+    EXPECT_TRUE(headlessWindow.menuChecked[kCmdZoom1 + 1]);
+    EXPECT_FALSE(headlessWindow.menuChecked[kCmdZoom1 + 3]);
+    mainWindowProc(WM_CLOSE, 0, 0);
+    EXPECT_NE(readText((dir / "Quenmar.ini").string()).find("Zoom=4\n"), std::string::npos);
+}
+
 }  // namespace

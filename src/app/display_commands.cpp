@@ -27,6 +27,9 @@ bool inFullscreen() {
 
 void showDisplayMenuState() {
     const int32_t fits = windowHost.largestZoom();
+    // A saved zoom too large for this screen starts the window at the largest that fits (the
+    // setting keeps it for a larger screen).
+    if (windowZoom > fits) windowZoom = fits < 1 ? 1 : fits;
     for (int32_t z = 1; z <= kMostZoom; ++z) {
         windowHost.checkMenuItem(kCmdZoom1 + z - 1, z == windowZoom);
         windowHost.enableMenuItem(kCmdZoom1 + z - 1, z == 1 || z <= fits);
