@@ -12,6 +12,7 @@
 #include "config/settings.h"
 #include "dialogs/game_dialogs.h"
 #include "fixtures/app_flow.h"
+#include "fixtures/text_file.h"
 #include "game/controls.h"
 #include "game/level_start.h"
 #include "game/loadout.h"
@@ -456,6 +457,57 @@ TEST(WindowGeometry, FollowsTheScreenWidth) {
     EXPECT_TRUE(small.maximizeBox);
     // Not clamped to the screen.
     EXPECT_LT(computeWindowGeometry(320, 200, m).x, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppFlow, ZoomMenuChecksTheZoomGreysWhatDoesNotFitAndKeepsTheChoice) {
+    writeSettings("[Tovrin]\nQuickHelp=0\nZoom=2\n");
+    headlessWindow.largestZoom = 3;
+    startProgram();
+    const bool* checked = headlessWindow.menuChecked;
+    const bool* enabled = headlessWindow.menuEnabled;
+    EXPECT_TRUE(checked[kCmdZoom1 + 1]);
+    EXPECT_FALSE(checked[kCmdZoom1] || checked[kCmdZoom1 + 2] || checked[kCmdZoom1 + 3]);
+    EXPECT_TRUE(enabled[kCmdZoom1] && enabled[kCmdZoom1 + 1] && enabled[kCmdZoom1 + 2]);
+    EXPECT_FALSE(enabled[kCmdZoom1 + 3]);
+
+    mainWindowProc(WM_COMMAND, kCmdZoom1 + 2, 0);
+    EXPECT_EQ(headlessWindow.zoom, 3);
+    EXPECT_EQ(settings.zoom, 3);
+    EXPECT_TRUE(checked[kCmdZoom1 + 2]);
+    EXPECT_FALSE(checked[kCmdZoom1 + 1]);
+    mainWindowProc(WM_COMMAND, kCmdZoom1 + 3, 0);  // does not fit: nothing changes
+    EXPECT_EQ(headlessWindow.zoom, 3);
+    EXPECT_EQ(settings.zoom, 3);
+
+    mainWindowProc(WM_COMMAND, kCmdFullscreen, 0);
+    EXPECT_TRUE(headlessWindow.fullscreen);
+    EXPECT_TRUE(checked[kCmdFullscreen]);
+    EXPECT_EQ(settings.fullscreen, 1);
+    // A zoom chosen in fullscreen goes back to the window at that zoom.
+    mainWindowProc(WM_COMMAND, kCmdZoom1, 0);
+    EXPECT_FALSE(headlessWindow.fullscreen);
+    EXPECT_FALSE(checked[kCmdFullscreen]);
+    EXPECT_EQ(headlessWindow.zoom, 1);
+
+    headlessWindow.messageBoxAnswers.push_back(IDYES);
+    mainWindowProc(WM_CLOSE, 0, 0);
+    const std::string saved = readText((dir / "Quenmar.ini").string());
+    EXPECT_NE(saved.find("Zoom=1\n"), std::string::npos);
+    EXPECT_NE(saved.find("Fullscreen=0\n"), std::string::npos);
+}
+
+TEST_F(AppFlow, ASavedZoomTooLargeForTheScreenShowsWhatFitsAndStaysSaved) {
+    writeSettings("[Tovrin]\nQuickHelp=0\nZoom=4\n");
+    headlessWindow.largestZoom = 2;
+    startProgram();
+    EXPECT_TRUE(headlessWindow.menuChecked[kCmdZoom1 + 1]);
+    EXPECT_FALSE(headlessWindow.menuChecked[kCmdZoom1 + 3]);
+    mainWindowProc(WM_CLOSE, 0, 0);
+    EXPECT_NE(readText((dir / "Quenmar.ini").string()).find("Zoom=4\n"), std::string::npos);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/headless/headless_window.h"
 #include "platform/help_host.h"
 #include "platform/media_host.h"
+#include "platform/mixer_gains.h"
 #include "platform/window_host.h"
 #include "res/dialog_ids.h"
 #include "res/menu_table.h"
@@ -279,6 +280,37 @@ TEST_F(AudioDialogs, MusicCommandReopensTheMusicOnlyAfterOkDuringAGame) {
             after.erase(after.begin());  // the command's pause of a running game
         EXPECT_EQ(after, c.after) << c.running << c.ok;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AudioDialogs, VolumeMovesTheGainsLiveAndAbbrechenPutsThemBack) {
+    using namespace volume_dialog;
+    settings.effectsVolume = 80;
+    settings.musicVolume = 60;
+    setMixerVolumes(80, 60);
+    float effectsWhileOpen = -1, musicWhileOpen = -1;
+    queueHeadlessDialog(kTemplate, {moveItem(kEffectsBar, 0), moveItem(kMusicBar, 10), observe([&] {
+                                        effectsWhileOpen = mixerGains.effects.load();
+                                        musicWhileOpen = mixerGains.music.load();
+                                    }),
+                                    clickItem(kIdCancel)});
+    mainWindowProc(WM_COMMAND, kCmdVolume, 0);
+    EXPECT_EQ(effectsWhileOpen, 0.0f);                    // silent while the slider is at 0
+    EXPECT_FLOAT_EQ(musicWhileOpen, kMusicTrim * 0.25f);  // 50 %
+    EXPECT_EQ(settings.effectsVolume, 80);
+    EXPECT_EQ(settings.musicVolume, 60);
+    EXPECT_FLOAT_EQ(mixerGains.effects.load(), 0.64f);
+    EXPECT_FLOAT_EQ(mixerGains.music.load(), kMusicTrim * 0.36f);
+
+    queueHeadlessDialog(kTemplate, {moveItem(kEffectsBar, 0), clickItem(kIdOk)});
+    mainWindowProc(WM_COMMAND, kCmdVolume, 0);
+    EXPECT_EQ(settings.effectsVolume, 0);
+    EXPECT_EQ(settings.musicVolume, 60);
+    EXPECT_EQ(mixerGains.effects.load(), 0.0f);
+    setMixerVolumes(100, 100);
 }
 
 }  // namespace

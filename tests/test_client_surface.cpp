@@ -162,6 +162,63 @@ TEST(ClientSurfaceField, OwnBlockShowsTheSamePicture) {
 // block's rows turned too, where a rectangle's lines wrap round the block's end.
 // Parameter: how many lines the field's picture has scrolled (the block's first row is then
 // 15 minus that).
+
+// At a zoom the surface draws the same picture, and its memory holds every pixel as a block of
+// zoom x zoom, in the surface's lines and in the field's own block, its rows turned or not.
+TEST(ClientSurfaceZoom, EveryPixelIsABlockOfTheSamePicture) {
+    resetGameGlobals();
+    loadTestSheet();
+    computeScreenLayout(542, 388, 0);
+    rebuildBackBuffer();
+    for (size_t i = 0; i < backBuffer.pixels.size(); ++i)
+        backBuffer.pixels[i] = static_cast<uint8_t>(10 + (i * 7) % 236);
+    const std::vector<uint8_t> start = backBuffer.pixels;
+    const auto draw = [&start](int32_t zoom, bool apart) {
+        backBuffer.pixels = start;
+        freshHost(apart);
+        windowDC.setZoom(zoom);
+        resizeClientSurface(542, 388, 0x123456);
+        placeSurfaceField(kField.x, kField.y, kField.w, kField.h);
+        copyBufferToWindow(0, 20, 320, 364, 12, 12);      // the frame's copy
+        for (int32_t y = 21; y < backBuffer.height; ++y)  // the picture moves down a line
+            std::memcpy(bufferPixel(0, y - 1), bufferPixel(0, y), kBufferWidth);
+        copyBufferToWindow(0, 20, 320, 364, 12, 12);
+        copyBufferToWindow(5, 5, 100, 20, 300, 100);  // over the field's right edge
+        drawSurfaceLine(0, 200, 542, 200, 0xABCDEF);
+        drawSurfaceLine(331, 0, 331, 388, 0x0F0F0F);
+        const uint32_t row[3] = {0x111111, 0x222222, 0x333333};
+        surfacePutRow(330, 50, row, 3);  // across the field's right edge
+        return picture();
+    };
+    const std::vector<uint32_t> plain = draw(1, false);
+    for (const int32_t zoom : {2, 3}) {
+        for (const bool apart : {false, true}) {
+            SCOPED_TRACE(std::to_string(zoom) + (apart ? "x, own block" : "x"));
+            EXPECT_EQ(draw(zoom, apart), plain);
+            EXPECT_EQ(windowDC.zoom(), zoom);
+            SurfacePiece pieces[kMostSurfacePieces];
+            const int32_t n = surfacePieces({0, 0, 542, 388}, pieces);
+            const SurfaceRect f = windowDC.field();
+            int32_t wrong = 0;
+            for (int32_t i = 0; i < n; ++i) {
+                const SurfacePiece& p = pieces[i];
+                const uint32_t* block = p.inField ? windowDC.fieldPixels() : windowDC.pixels();
+                const int32_t stride = zoom * (p.inField ? f.w : 542);
+                for (int32_t y = 0; y < p.client.h * zoom; ++y)
+                    for (int32_t x = 0; x < p.client.w * zoom; ++x) {
+                        const uint32_t shown =
+                            block[static_cast<size_t>(p.blockY * zoom + y) * stride +
+                                  p.blockX * zoom + x];
+                        wrong +=
+                            shown != surfacePixel(p.client.x + x / zoom, p.client.y + y / zoom);
+                    }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+    windowDC.setZoom(1);
+}
+
 class ClientSurfaceField : public testing::TestWithParam<int32_t> {};
 
 TEST_P(ClientSurfaceField, PiecesCoverTheRectangleOnce) {

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
@@ -40,6 +41,7 @@
 #include "platform/qt/qt_shm_present.h"
 #include "platform/qt/qt_window.h"
 #include "platform/surface_host.h"
+#include "res/menu_table.h"
 
 namespace fs = std::filesystem;
 
@@ -58,7 +60,7 @@ struct Server {
     pid_t pid = -1;
     int number = 0;
     std::string display;
-    bool start(bool withShm) {
+    bool start(bool withShm, const char* size = "1024x768x24") {
         const std::string xvfb = onPath("Xvfb"), xwininfo = onPath("xwininfo");
         if (xvfb.empty() || xwininfo.empty()) return false;
         number = 400 + getpid() % 300;
@@ -68,11 +70,11 @@ struct Server {
         if (pid == 0) {
             (void)!freopen("/dev/null", "w", stderr);
             if (withShm)
-                execl(xvfb.c_str(), "Xvfb", display.c_str(), "-screen", "0", "1024x768x24",
-                      "-nolisten", "tcp", static_cast<char*>(nullptr));
+                execl(xvfb.c_str(), "Xvfb", display.c_str(), "-screen", "0", size, "-nolisten",
+                      "tcp", static_cast<char*>(nullptr));
             else
-                execl(xvfb.c_str(), "Xvfb", display.c_str(), "-screen", "0", "1024x768x24",
-                      "-nolisten", "tcp", "-extension", "MIT-SHM", static_cast<char*>(nullptr));
+                execl(xvfb.c_str(), "Xvfb", display.c_str(), "-screen", "0", size, "-nolisten",
+                      "tcp", "-extension", "MIT-SHM", static_cast<char*>(nullptr));
             _exit(127);
         }
         const std::string up = xwininfo + " -display " + display + " -root >/dev/null 2>&1";
@@ -105,8 +107,10 @@ void presentAndKeep(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t ds
 }
 
 // What one comparison found: "" when every pixel of the client is right. In play the field is
-// the frame the renderer drew, and the rest the surface as the program painted it.
+// the frame the renderer drew, and the rest the surface as the program painted it. At a zoom
+// each of them is a block of zoom x zoom pixels on the screen.
 std::string compareWindow(const QWidget* client, bool playing) {
+    const int32_t z = windowDC.zoom();
     // Everything put so far has reached the server before it is read back; on the toolkit's
     // own connection the read comes after the toolkit's puts anyway.
     shmPresentWait();
@@ -114,7 +118,7 @@ std::string compareWindow(const QWidget* client, bool playing) {
     xcb_connection_t* c = x11->connection();
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const QPoint at = client->mapToGlobal(QPoint(0, 0));
-    const int32_t w = windowDC.width(), h = windowDC.height();
+    const int32_t w = z * windowDC.width(), h = z * windowDC.height();
     xcb_get_image_reply_t* image = xcb_get_image_reply(
         c,
         xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<int16_t>(at.x()),
@@ -136,11 +140,12 @@ std::string compareWindow(const QWidget* client, bool playing) {
                 uint32_t shown;
                 std::memcpy(&shown, data + (static_cast<size_t>(y) * w + x) * 4, 4);
                 shown &= 0xFFFFFFu;
+                const int32_t lx = x / z, ly = y / z;
                 const bool inField =
-                    playing && x >= f.x && x < f.x + f.w && y >= f.y && y < f.y + f.h;
+                    playing && lx >= f.x && lx < f.x + f.w && ly >= f.y && ly < f.y + f.h;
                 const uint32_t want =
-                    inField ? frameDrawn[static_cast<size_t>(y - f.y) * f.w + (x - f.x)]
-                            : surfacePixel(x, y) & 0xFFFFFFu;
+                    inField ? frameDrawn[static_cast<size_t>(ly - f.y) * f.w + (lx - f.x)]
+                            : surfacePixel(lx, ly) & 0xFFFFFFu;
                 if (shown == want) continue;
                 if (wrong++ == 0) {
                     char text[96];
@@ -158,7 +163,8 @@ std::string compareWindow(const QWidget* client, bool playing) {
 // In a process of its own (the toolkit is made once per process): the window on `display`, a
 // level played frame by frame, and the window read back after many frames. Returns what went
 // wrong, one line each; "" when everything held.
-std::string playOnScreen(const std::string& display, bool refuseShm, bool wantOwnPath) {
+std::string playOnScreen(const std::string& display, bool refuseShm, bool wantOwnPath,
+                         const std::string& settingsLines, int32_t zoom) {
     setenv("DISPLAY", display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     if (refuseShm)
@@ -168,7 +174,7 @@ std::string playOnScreen(const std::string& display, bool refuseShm, bool wantOw
     const fs::path dir = fs::path(TOVRIN_TEST_TMP) / ("qt-screen-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream(dir / "Quenmar.ini") << "[Tovrin]\nQuickHelp=0\n";
+    std::ofstream(dir / "Quenmar.ini") << "[Tovrin]\nQuickHelp=0\n" << settingsLines;
     setProfileDirectory(dir.string());
     setDataDirectory(TOVRIN_DATA_DIR);
 
@@ -191,7 +197,15 @@ std::string playOnScreen(const std::string& display, bool refuseShm, bool wantOw
     if (surfaceHost.fieldApart != wantOwnPath)
         failures += std::string("the shared-memory path is ") +
                     (surfaceHost.fieldApart ? "on" : "off") + "\n";
-    const QWidget* client = window->centralWidget();
+    const QWidget* client = qtGameClient();
+    for (int i = 0; i < 50; ++i) {  // a new zoom or fullscreen settles
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (windowDC.zoom() != zoom)
+        failures += "the surface is at zoom " + std::to_string(windowDC.zoom()) + "\n";
+    if (client->width() != zoom * windowDC.width())
+        failures += "the client is " + std::to_string(client->width()) + " wide\n";
     if (const std::string f = compareWindow(client, false); !f.empty())
         failures += "title: " + f + "\n";
 
@@ -240,11 +254,99 @@ std::string playOnScreen(const std::string& display, bool refuseShm, bool wantOw
     return failures;
 }
 
+// The minimum and maximum sizes of the top-level window's WM_NORMAL_HINTS, as the window
+// manager reads them: "min WxH max WxH".
+std::string sizeHints(const QWidget* window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), XCB_ATOM_WM_NORMAL_HINTS,
+                         XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+        nullptr);
+    if (r == nullptr) return "no hints";
+    std::string text = "no hints";
+    if (xcb_get_property_value_length(r) >= 9 * 4) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+        text = "min " + std::to_string(v[5]) + "x" + std::to_string(v[6]) + " max " +
+               std::to_string(v[7]) + "x" + std::to_string(v[8]);
+    }
+    std::free(r);
+    return text;
+}
+
+void settle(int rounds = 30) {
+    for (int i = 0; i < rounds; ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// In a process of its own: the zoom from the menu doubles the size hints, and fullscreen on and
+// off brings the window back to its size and place.
+std::string zoomAndFullscreen(const std::string& display) {
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const fs::path dir = fs::path(TOVRIN_TEST_TMP) / ("qt-zoom-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "Quenmar.ini") << "[Tovrin]\nQuickHelp=0\n";
+    setProfileDirectory(dir.string());
+    setDataDirectory(TOVRIN_DATA_DIR);
+    int argc = 1;
+    char name[] = "test_qt_screen";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    useHeadlessTimer();
+    beforeWindowCreated();
+    QMainWindow* window = qtCreateMainWindow();
+    qtShowMainWindow();
+    afterWindowShown();
+    settle();
+    std::string failures;
+    const std::string at1 = sizeHints(window);
+    const QSize client1 = qtGameClient()->size();
+    mainWindowProc(WM_COMMAND, kCmdZoom1 + 1, 0);
+    settle();
+    const std::string at2 = sizeHints(window);
+    // 535 x 358 and 600 x 500 with the menu bar, all twice over.
+    int minW = 0, minH = 0, maxW = 0, maxH = 0;
+    if (std::sscanf(at1.c_str(), "min %dx%d max %dx%d", &minW, &minH, &maxW, &maxH) != 4)
+        return "at 1x: " + at1 + "\n";
+    const std::string want = "min " + std::to_string(2 * minW) + "x" + std::to_string(2 * minH) +
+                             " max " + std::to_string(2 * maxW) + "x" + std::to_string(2 * maxH);
+    if (at2 != want) failures += "at 2x: " + at2 + ", not " + want + " (1x: " + at1 + ")\n";
+    if (minW != 535) failures += "at 1x: " + at1 + "\n";
+    if (qtGameClient()->size() != 2 * client1)
+        failures += "the client at 2x is " + std::to_string(qtGameClient()->width()) + " wide\n";
+
+    const QRect before = window->geometry();
+    mainWindowProc(WM_COMMAND, kCmdFullscreen, 0);
+    settle();
+    if (window->geometry() != window->screen()->geometry())
+        failures += "fullscreen is not the screen\n";
+    mainWindowProc(WM_COMMAND, kCmdFullscreen, 0);
+    settle();
+    const auto describe = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+               std::to_string(r.width()) + "x" + std::to_string(r.height());
+    };
+    if (window->geometry() != before)
+        failures += "after fullscreen the window is at " + describe(window->geometry()) +
+                    ", before at " + describe(before) + "\n";
+    if (sizeHints(window) != at2) failures += "after fullscreen: " + sizeHints(window) + "\n";
+    if (windowDC.zoom() != 2) failures += "after fullscreen the zoom is not 2\n";
+    return failures;
+}
+
 struct Mode {
     const char* name;
     bool serverShm;  // the server offers MIT-SHM
     bool refuseShm;  // QT_X11_NO_MITSHM=1
     bool ownPath;    // our shared-memory path is expected on
+    const char* screen = "1024x768x24";
+    const char* settingsLines = "";
+    int32_t zoom = 1;  // what the window must show
 };
 
 class QtScreen : public testing::TestWithParam<Mode> {};
@@ -252,14 +354,15 @@ class QtScreen : public testing::TestWithParam<Mode> {};
 TEST_P(QtScreen, TheWindowShowsTheRenderersFramePixelForPixel) {
     const Mode m = GetParam();
     Server server;
-    if (!server.start(m.serverShm)) GTEST_SKIP() << "no Xvfb or xwininfo";
+    if (!server.start(m.serverShm, m.screen)) GTEST_SKIP() << "no Xvfb or xwininfo";
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(out[0]);
-        const std::string failures = playOnScreen(server.display, m.refuseShm, m.ownPath);
+        const std::string failures =
+            playOnScreen(server.display, m.refuseShm, m.ownPath, m.settingsLines, m.zoom);
         (void)!write(out[1], failures.data(), failures.size());
         close(out[1]);
         server.pid = -1;  // the parent's to end
@@ -276,10 +379,42 @@ TEST_P(QtScreen, TheWindowShowsTheRenderersFramePixelForPixel) {
     EXPECT_EQ(failures, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, QtScreen,
-                         testing::Values(Mode{"SharedMemory", true, false, true},
-                                         Mode{"SharedMemoryRefused", true, true, false},
-                                         Mode{"ServerWithoutSharedMemory", false, false, false}),
-                         [](const testing::TestParamInfo<Mode>& i) { return i.param.name; });
+TEST(QtScreenZoom, SizeHintsDoubleAt2xAndFullscreenComesBackToTheWindow) {
+    Server server;
+    if (!server.start(true, "1920x1080x24")) GTEST_SKIP() << "no Xvfb or xwininfo";
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(out[0]);
+        const std::string failures = zoomAndFullscreen(server.display);
+        (void)!write(out[1], failures.data(), failures.size());
+        close(out[1]);
+        server.pid = -1;
+        _exit(0);
+    }
+    close(out[1]);
+    std::string failures;
+    char chunk[4096];
+    for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) failures.append(chunk, n);
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(failures, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, QtScreen,
+    testing::Values(Mode{"SharedMemory", true, false, true},
+                    Mode{"SharedMemoryRefused", true, true, false},
+                    Mode{"ServerWithoutSharedMemory", false, false, false},
+                    Mode{"SharedMemoryAtZoom2", true, false, true, "1920x1080x24", "Zoom=2\n", 2},
+                    Mode{"ToolkitAtZoom2", true, true, false, "1920x1080x24", "Zoom=2\n", 2},
+                    // 1200 x 1000 and the menu bar fit 1080 lines at 2x
+                    Mode{"FullscreenAtZoom2", true, false, true, "1920x1080x24", "Fullscreen=1\n",
+                         2}),
+    [](const testing::TestParamInfo<Mode>& i) { return i.param.name; });
 
 }  // namespace

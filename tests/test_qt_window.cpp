@@ -70,7 +70,7 @@ QAction* item(const char* text) {
 void sendKey(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
              bool autoRepeat = false) {
     QKeyEvent e(type, key, modifiers, QString(), autoRepeat);
-    QApplication::sendEvent(window->centralWidget(), &e);
+    QApplication::sendEvent(qtGameClient(), &e);
 }
 
 class QtWindow : public ::testing::Test {
@@ -113,8 +113,16 @@ TEST_F(QtWindow, MenuBarFollowsTheMenuTable) {
                                               "-",
                                               "S&oundeffekte ...",
                                               "&Musik ...",
+                                              "&Lautstärke ...",
                                               "-",
-                                              "Fenster &zentrieren"};
+                                              "Fenster &zentrieren",
+                                              "-",
+                                              "&Vollbild\tF11 (check)",
+                                              "> &Vergrößerung",
+                                              "  &1× (checked)",
+                                              "  &2× (grey) (check)",
+                                              "  &3× (grey) (check)",
+                                              "  &4× (grey) (check)"};
     EXPECT_EQ(describe(popup(1)), options);
     const std::vector<std::string> help = {
         "&Inhalt", "Beschreibung der &Power-Ups", "&Hilfe verwenden", "-", "&Kurzinfo ...",
@@ -124,7 +132,7 @@ TEST_F(QtWindow, MenuBarFollowsTheMenuTable) {
 }
 
 TEST_F(QtWindow, ClientAreaHasTheGameSizeAndTheTopLevelWindowItsLimits) {
-    const QWidget* client = window->centralWidget();
+    const QWidget* client = qtGameClient();
     EXPECT_EQ(client->width(), 542);
     EXPECT_EQ(client->height(), 388);
     ASSERT_TRUE(windowDC.exists());
@@ -146,8 +154,7 @@ TEST_F(QtWindow, TheWindowShowsTheSurfacePixelForPixel) {
     // The paint hands the surface over as it is: every pixel on screen is the surface's colour.
     windowHost.invalidate(true);
     windowHost.updateWindow();
-    const QImage shown =
-        window->centralWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = qtGameClient()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_TRUE(windowDC.exists());
     ASSERT_EQ(shown.size(), QSize(windowDC.width(), windowDC.height()));
     int wrong = 0;
@@ -190,7 +197,7 @@ struct KeyCounter : QObject {
 
 TEST_F(QtWindow, AutoRepeatedKeysAreDroppedBeforeTheWindowsWidgetsSeeThem) {
     KeyCounter counter;
-    window->centralWidget()->installEventFilter(&counter);
+    qtGameClient()->installEventFilter(&counter);
     struct Case {
         QEvent::Type type;
         bool autoRepeat;
@@ -200,12 +207,12 @@ TEST_F(QtWindow, AutoRepeatedKeysAreDroppedBeforeTheWindowsWidgetsSeeThem) {
                    Case{QEvent::KeyRelease, true, false}, Case{QEvent::KeyPress, false, true}}) {
         counter.keys = 0;
         QKeyEvent e(c.type, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"), c.autoRepeat);
-        QApplication::sendEvent(window->centralWidget(), &e);
+        QApplication::sendEvent(qtGameClient(), &e);
         EXPECT_EQ(counter.keys > 0, c.reaches) << c.type << " repeat " << c.autoRepeat;
     }
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
-    QApplication::sendEvent(window->centralWidget(), &up);
-    window->centralWidget()->removeEventFilter(&counter);
+    QApplication::sendEvent(qtGameClient(), &up);
+    qtGameClient()->removeEventFilter(&counter);
     // Another window keeps its repeats (a held arrow key in a dialog's slider).
     QWidget other;
     KeyCounter otherCounter;
@@ -315,7 +322,7 @@ TEST_F(QtWindow, KeyboardComesBackToTheGameAfterAMenu) {
     typeInto(options, Qt::Key_Escape, "");
     QApplication::processEvents();
     EXPECT_FALSE(options->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), window->centralWidget());
+    EXPECT_EQ(QApplication::focusWidget(), qtGameClient());
 }
 
 // After a modal window the field has the keys, wherever they were before it opened.
@@ -331,7 +338,7 @@ TEST_F(QtWindow, KeyboardComesBackToTheGameAfterAModalWindow) {
     EXPECT_EQ(windowHost.messageBox("Kann die Datei nicht öffnen!", "Fehler", MB_OK | MB_ICONERROR),
               IDOK);
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), window->centralWidget());
+    EXPECT_EQ(QApplication::focusWidget(), qtGameClient());
 }
 
 TEST_F(QtWindow, ClosingOnTheTitleScreenWritesTheSettings) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fixtures/text_file.h"
+#include "platform/mixer_gains.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_joystick.h"
 #include "platform/sdl/sdl_media.h"
@@ -247,6 +248,46 @@ TEST_F(SdlAudioTest, MusicAndAnEffectSoundTogether) {
     const std::vector<float> out = output();
     EXPECT_GT(countNear(out, 0.1f), static_cast<size_t>(rate / 20));   // music alone
     EXPECT_GT(countNear(out, 0.35f), static_cast<size_t>(rate / 20));  // music and the effect
+}
+
+// How many samples lie within a hair of value.
+size_t countAt(const std::vector<float>& x, float value) {
+    size_t n = 0;
+    for (float v : x) n += std::fabs(v - value) < 0.002f;
+    return n;
+}
+
+TEST_F(SdlAudioTest, ThePlayersVolumesScaleEachInputOfTheMix) {
+    // Music at 0.4 and an effect at 0.4 (full scale 1): at 100 % the music is 6 dB under the
+    // effect, and a volume's gain is its share squared.
+    const struct {
+        int32_t effects, music;
+        float musicAlone, both;
+    } cases[] = {
+        {100, 100, 0.2f, 0.6f}, {50, 100, 0.2f, 0.3f}, {100, 50, 0.05f, 0.45f},
+        {0, 100, 0.2f, 0.2f},   {100, 0, 0.0f, 0.4f},  {20, 20, 0.008f, 0.024f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.effects) + " % effects, " + std::to_string(c.music) +
+                     " % music");
+        setMixerVolumes(c.effects, c.music);
+        startDisk("gains");
+        ConstantMusic music{static_cast<int16_t>(0.4 * 32767)};
+        const MusicSource source{PcmFormat::S16, 2, 44100, ConstantMusic::pull, &music};
+        ASSERT_TRUE(sdlAudioSetMusic(&source));
+        SDL_Delay(60);
+        Buffer effect(level(0.4, 0.1));
+        play(effect);
+        ASSERT_TRUE(waitFor([&] { return effect.done(); }));
+        SDL_Delay(60);
+        ASSERT_TRUE(sdlAudioSetMusic(nullptr));
+        const size_t enough = static_cast<size_t>(sdlAudioOutputRate() / 25);
+        const std::vector<float> out = output();
+        EXPECT_GT(countAt(out, c.musicAlone), enough);
+        EXPECT_GT(countAt(out, c.both), enough);
+    }
+    mixerGains.effects.store(1.0f);
+    mixerGains.music.store(1.0f);
 }
 
 TEST_F(SdlAudioTest, TheOutputGoesAwayWhileNothingCanSoundAndComesBackAtTheNextOpen) {

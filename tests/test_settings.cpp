@@ -32,6 +32,10 @@ Settings oddSettings() {
     s.soundEffWhen = 4;
     s.startTrack = 7;
     s.endTrack = 50;
+    s.zoom = 3;
+    s.fullscreen = 1;
+    s.effectsVolume = 35;
+    s.musicVolume = 0;
     return s;
 }
 
@@ -63,6 +67,10 @@ void expectSame(const Settings& a, const Settings& b) {
     EXPECT_EQ(a.soundEffWhen, b.soundEffWhen);
     EXPECT_EQ(a.startTrack, b.startTrack);
     EXPECT_EQ(a.endTrack, b.endTrack);
+    EXPECT_EQ(a.zoom, b.zoom);
+    EXPECT_EQ(a.fullscreen, b.fullscreen);
+    EXPECT_EQ(a.effectsVolume, b.effectsVolume);
+    EXPECT_EQ(a.musicVolume, b.musicVolume);
 }
 
 class SettingsStore : public ::testing::Test {
@@ -114,7 +122,11 @@ TEST_F(SettingsStore, SaveWritesEveryKeyInItsOrder) {
               "Music=-1\n"
               "MidiFile=\n"
               "StartTrack=1\n"
-              "EndTrack=25\n");
+              "EndTrack=25\n"
+              "Zoom=1\n"
+              "Fullscreen=0\n"
+              "EffectsVolume=100\n"
+              "MusicVolume=100\n");
 }
 
 TEST_F(SettingsStore, SavedValuesLoadBack) {
@@ -160,6 +172,10 @@ TEST_F(SettingsStore, SaveKeepsOtherSectionsAndHighScoresAndUpdatesInPlace) {
               "MidiFile=\r\n"
               "StartTrack=1\r\n"
               "EndTrack=25\r\n"
+              "Zoom=1\r\n"
+              "Fullscreen=0\r\n"
+              "EffectsVolume=100\r\n"
+              "MusicVolume=100\r\n"
               "\r\n"
               "; von Hand\r\n"
               "[Fremd]\r\n"
@@ -196,6 +212,41 @@ TEST_F(SettingsStore, HandEditedValuesAreTakenUnlessTheyBreakTheClock) {
         {"Music=-1", &Settings::music, -1},
         {"StartTrack=60", &Settings::startTrack, 60},
         {"EndTrack=", &Settings::endTrack, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        writeText(file, std::string("[Tovrin]\n") + c.line + "\n");
+        settings = Settings{};
+        loadSettings();
+        EXPECT_EQ(settings.*c.field, c.expected);
+    }
+}
+
+TEST_F(SettingsStore, DisplayAndVolumeKeysOutOfRangeOrJunkGiveTheirDefaults) {
+    const struct {
+        const char* line;
+        int32_t Settings::*field;
+        int32_t expected;
+    } cases[] = {
+        {"Zoom=3", &Settings::zoom, 3},
+        {"Zoom=4", &Settings::zoom, 4},
+        {"Zoom=0", &Settings::zoom, 1},
+        {"Zoom=5", &Settings::zoom, 1},
+        {"Zoom=-2", &Settings::zoom, 1},
+        {"Zoom=zwei", &Settings::zoom, 1},
+        {"Zoom=", &Settings::zoom, 1},
+        {"Zoom=2x", &Settings::zoom, 2},
+        {"Fullscreen=1", &Settings::fullscreen, 1},
+        {"Fullscreen=2", &Settings::fullscreen, 0},
+        {"Fullscreen=ja", &Settings::fullscreen, 0},
+        {"EffectsVolume=0", &Settings::effectsVolume, 0},
+        {"EffectsVolume=55", &Settings::effectsVolume, 55},
+        {"EffectsVolume=101", &Settings::effectsVolume, 100},
+        {"EffectsVolume=-5", &Settings::effectsVolume, 100},
+        {"EffectsVolume=laut", &Settings::effectsVolume, 100},
+        {"MusicVolume= 40", &Settings::musicVolume, 40},
+        {"MusicVolume=", &Settings::musicVolume, 100},
+        {"MusicVolume=99999999999", &Settings::musicVolume, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

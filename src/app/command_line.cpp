@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "config/settings.h"
+
 #ifndef TOVRIN_VERSION
 #define TOVRIN_VERSION "unbekannt"
 #endif
@@ -16,6 +18,10 @@ constexpr const char* kUsage =
     "\n"
     "  -h, --help     diese Hilfe zeigen und beenden\n"
     "      --version  die Versionsnummer zeigen und beenden\n"
+    "      --zoom N   das Fenster N-fach vergrößert zeigen (1 bis 4)\n"
+    "      --fullscreen\n"
+    "                 im Vollbild starten\n"
+    "      --window   im Fenster starten\n"
     "      --play DATEI\n"
     "                 eine Aufnahme (.tvr) im Fenster abspielen\n"
     "\n"
@@ -30,6 +36,13 @@ struct Option {
     bool takesValue;        // "--name VALUE" or "--name=VALUE"
     After (*apply)(const char* value, int* status);
 };
+
+// One line naming what is wrong, e.g. unbekannte Option „--x“, then the usage; status 2.
+int refuse(const char* before, std::string_view what, const char* after) {
+    std::fprintf(stderr, "Tovrin: %s „%.*s“%s\n\n%s", before, static_cast<int>(what.size()),
+                 what.data(), after, kUsage);
+    return 2;
+}
 
 bool flushed(std::FILE* f) {
     return std::fflush(f) == 0 && !std::ferror(f);
@@ -47,27 +60,48 @@ After showVersion(const char*, int* status) {
     return After::Exit;
 }
 
+After setZoom(const char* value, int* status) {
+    const bool digit = value[0] >= '1' && value[0] <= '4' && value[1] == '\0';
+    if (!digit) {
+        *status = refuse("die Option", "--zoom", " erwartet eine ganze Zahl von 1 bis 4");
+        return After::Exit;
+    }
+    commandLine.zoom = value[0] - '0';
+    return After::Continue;
+}
+
+After setFullscreen(const char*, int*) {
+    commandLine.fullscreen = 1;
+    return After::Continue;
+}
+
+After setWindow(const char*, int*) {
+    commandLine.fullscreen = 0;
+    return After::Continue;
+}
+
 After setPlayFile(const char* value, int*) {
     commandLine.playFile = value;
     return After::Continue;
 }
 
 constexpr Option kOptions[] = {
-    {"--help", "-h", false, showHelp},
-    {"--version", nullptr, false, showVersion},
-    {"--play", nullptr, true, setPlayFile},
+    {"--help", "-h", false, showHelp},       {"--version", nullptr, false, showVersion},
+    {"--zoom", nullptr, true, setZoom},      {"--fullscreen", nullptr, false, setFullscreen},
+    {"--window", nullptr, false, setWindow}, {"--play", nullptr, true, setPlayFile},
 };
-
-// One line naming what is wrong, e.g. unbekannte Option „--x“, then the usage; status 2.
-int refuse(const char* before, std::string_view what, const char* after) {
-    std::fprintf(stderr, "Tovrin: %s „%.*s“%s\n\n%s", before, static_cast<int>(what.size()),
-                 what.data(), after, kUsage);
-    return 2;
-}
 
 }  // namespace
 
 CommandLine commandLine;
+
+int32_t startZoom() {
+    return commandLine.zoom != 0 ? commandLine.zoom : settings.zoom;
+}
+
+bool startFullscreen() {
+    return commandLine.fullscreen >= 0 ? commandLine.fullscreen == 1 : settings.fullscreen != 0;
+}
 
 bool handleCommandLine(int argc, const char* const* argv, int* status) {
     for (int i = 1; i < argc; ++i) {

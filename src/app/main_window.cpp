@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/display_commands.h"
 #include "app/menu_commands.h"
 #include "app/playback.h"
 #include "app/shell_hooks.h"
@@ -22,6 +23,7 @@
 #include "gfx/graphics_sheet.h"
 #include "gfx/painting.h"
 #include "gfx/play_screen.h"
+#include "platform/mixer_gains.h"
 #include "platform/regular_file.h"
 #include "platform/window_host.h"
 #include "res/menu_table.h"
@@ -76,6 +78,7 @@ void beforeWindowCreated() {
 void afterWindowShown() {
     windowHost.checkMenuItem(kCmdKeyboard, settings.joystick == 0);
     windowHost.checkMenuItem(kCmdJoystick, settings.joystick != 0);
+    showDisplayMenuState();
     checkColourDepth();
     if (settings.quickHelp != 0) {
         quickHelpAtStart = 1;
@@ -100,6 +103,8 @@ void checkColourDepth() {
 void onCreate() {
     loadHighScores();
     loadSettings();
+    startDisplay();
+    setMixerVolumes(settings.effectsVolume, settings.musicVolume);
     if (settings.soundEffects != 0) loadEffects(dataDirectory());
     probeDefaultMidi(dataDirectory());
     syncPlayScreenView();

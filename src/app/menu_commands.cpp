@@ -1,5 +1,6 @@
 #include "app/menu_commands.h"
 
+#include "app/display_commands.h"
 #include "app/main_window.h"
 #include "audio/music_player.h"
 #include "audio/sound_bank.h"
@@ -92,6 +93,7 @@ void chooseInputDevice(int32_t joystick) {
 }
 
 void centreMainWindow() {
+    if (inFullscreen()) return;  // the whole screen already; leaving it restores the place
     const WindowRect r = windowHost.windowRect();
     int32_t sw = 0, sh = 0;
     windowHost.screenSize(&sw, &sh);
@@ -155,8 +157,20 @@ void onCommand(int32_t id) {
                 if (gameRunning) prepareForLevel();
             }
             break;
+        case kCmdVolume:
+            showVolumeDialog();
+            break;
         case kCmdCentreWindow:
             centreMainWindow();
+            break;
+        case kCmdFullscreen:
+            toggleFullscreen();
+            break;
+        case kCmdZoom1:
+        case kCmdZoom1 + 1:
+        case kCmdZoom1 + 2:
+        case kCmdZoom1 + 3:
+            chooseZoom(id - kCmdZoom1 + 1);
             break;
         case kCmdQuickHelp:
             quickHelpAtStart = 0;

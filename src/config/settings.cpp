@@ -15,6 +15,18 @@ int32_t readInt(const char* key, int32_t def) {
     return getPrivateProfileInt(kSettingsSection, key, def, kSettingsFile);
 }
 
+// Out of range, or no number at all (which the integer read would take as 0), gives the default.
+int32_t readInRange(const char* key, int32_t def, int32_t lowest, int32_t highest) {
+    char text[16];
+    getPrivateProfileString(kSettingsSection, key, "", text, sizeof text, kSettingsFile);
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '+' || *p == '-') ++p;
+    if (*p < '0' || *p > '9') return def;
+    const int32_t v = readInt(key, def);
+    return v < lowest || v > highest ? def : v;
+}
+
 }  // namespace
 
 void loadSettings() {
@@ -35,6 +47,10 @@ void loadSettings() {
     settings.endTrack = readInt("EndTrack", kDefaults.endTrack);
     getPrivateProfileString(kSettingsSection, "CdDevice", kDefaults.cdDevice, settings.cdDevice,
                             sizeof settings.cdDevice, kSettingsFile);
+    settings.zoom = readInRange("Zoom", kDefaults.zoom, 1, 4);
+    settings.fullscreen = readInRange("Fullscreen", kDefaults.fullscreen, 0, 1);
+    settings.effectsVolume = readInRange("EffectsVolume", kDefaults.effectsVolume, 0, 100);
+    settings.musicVolume = readInRange("MusicVolume", kDefaults.musicVolume, 0, 100);
 
     // Hand-edited files are taken as they are, except where a value would break the clock: the
     // speed dialog divides by both speeds and the frame statistic multiplies gameSpeedUT by 50, so
@@ -78,6 +94,10 @@ void collectSettingsWrites(SettingsWrites& out) {
         {"MidiFile", out.midiFile},
         {"StartTrack", number(settings.startTrack)},
         {"EndTrack", number(settings.endTrack)},
+        {"Zoom", number(settings.zoom)},
+        {"Fullscreen", number(settings.fullscreen)},
+        {"EffectsVolume", number(settings.effectsVolume)},
+        {"MusicVolume", number(settings.musicVolume)},
         {"CdDevice", out.cdDevice},
     };
     std::memcpy(out.writes, writes, sizeof writes);

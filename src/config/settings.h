@@ -28,6 +28,12 @@ struct Settings {
     // The CD drive or disc image (.cue, .nrg, .toc) for CD music; empty for the default drive.
     // Written only when set.
     char cdDevice[kCdDeviceSize] = "";
+    // Our own additions: the window's integer zoom (1 to 4), fullscreen (0/1) and the two
+    // volumes in per cent (0 to 100), all taken in range or as their default.
+    int32_t zoom = 1;
+    int32_t fullscreen = 0;
+    int32_t effectsVolume = 100;
+    int32_t musicVolume = 100;
 };
 
 extern Settings settings;
@@ -36,8 +42,9 @@ extern Settings settings;
 // saveSettingsAndHighScores (store/high_scores.h), in one replacement with the high-score list.
 void loadSettings();
 
-// The keys of one save with their texts, in their order.
-constexpr std::size_t kSettingsKeyCount = 15;
+// The keys of one save with their texts, for a save that writes them together with other keys
+// of the section (the quit writes the high-score list in the same replacement).
+constexpr std::size_t kSettingsKeyCount = 19;
 struct SettingsWrites {
     char numbers[kSettingsKeyCount][16];
     char midiFile[kMidiFileSize];

@@ -34,15 +34,46 @@ std::size_t ClientSurface::fieldRow(int32_t y) const {
     return static_cast<std::size_t>((y + fieldTop_) % field_.h);
 }
 
+// The memory of pixel (x, y) (the top-left of its block at a zoom) and how many of the next
+// pixels of the line lie in the same block.
 SurfaceRun ClientSurface::locate(int32_t x, int32_t y, int32_t n) const {
     const SurfaceRect& f = field_;
+    const std::size_t z = static_cast<std::size_t>(zoom_);
     if (f.w > 0 && y >= f.y && y < f.y + f.h) {
         if (x >= f.x && x < f.x + f.w)
-            return {&fieldPixels_.data[fieldRow(y - f.y) * f.w + (x - f.x)],
+            return {&fieldPixels_.data[fieldRow(y - f.y) * z * z * f.w + (x - f.x) * z],
                     std::min(n, f.x + f.w - x)};
         if (x < f.x) n = std::min(n, f.x - x);
     }
-    return {&pixels_.data[static_cast<std::size_t>(y) * width_ + x], n};
+    return {&pixels_.data[static_cast<std::size_t>(y) * z * stride() + x * z], n};
+}
+
+// The distance from one line of memory to the next where at lies.
+std::size_t ClientSurface::strideAt(const uint32_t* at) const {
+    const bool inField = fieldPixels_.size > 0 && at >= fieldPixels_.data &&
+                         at < fieldPixels_.data + fieldPixels_.size;
+    return inField ? static_cast<std::size_t>(field_.w) * zoom_ : stride();
+}
+
+// At a zoom, the first memory line of n pixels' blocks, already written, copied to the others.
+void ClientSurface::spread(uint32_t* first, int32_t n, std::size_t lineStride) const {
+    const std::size_t count = static_cast<std::size_t>(n) * zoom_;
+    for (int32_t k = 1; k < zoom_; ++k) std::copy_n(first, count, first + k * lineStride);
+}
+
+// A row of indices into the memory at dst, each pixel zoom times across and down.
+void ClientSurface::convertZoomed(const uint8_t* src, uint32_t* dst, int32_t n,
+                                  const uint32_t* colours, std::size_t lineStride) const {
+    if (zoom_ == 1) {
+        convertIndexedRow(src, dst, n, colours);
+        return;
+    }
+    uint32_t* out = dst;
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t c = colours[src[i]];
+        for (int32_t k = 0; k < zoom_; ++k) *out++ = c;
+    }
+    spread(dst, n, lineStride);
 }
 
 // Lets go of the field's block, whatever it holds.
@@ -56,10 +87,12 @@ void ClientSurface::dropField() {
 // Moves the field's pixels back into the surface's own lines and lets go of its block.
 void ClientSurface::joinField() {
     const SurfaceRect f = field_;
+    const std::size_t z = static_cast<std::size_t>(zoom_), w = f.w * z;
     if (f.w > 0)
         for (int32_t row = 0; row < f.h; ++row)
-            std::copy_n(&fieldPixels_.data[fieldRow(row) * f.w], f.w,
-                        &pixels_.data[static_cast<std::size_t>(f.y + row) * width_ + f.x]);
+            for (std::size_t k = 0; k < z; ++k)
+                std::copy_n(&fieldPixels_.data[(fieldRow(row) * z + k) * w], w,
+                            &pixels_.data[((f.y + row) * z + k) * stride() + f.x * z]);
     dropField();
 }
 
@@ -82,13 +115,20 @@ uint32_t ClientSurface::colour(uint8_t index) const {
     return paletteColour(index) | host_->opaqueBits;
 }
 
+void ClientSurface::setZoom(int32_t zoom) {
+    const int32_t z = std::clamp(zoom, 1, 4);
+    if (z == zoom_) return;
+    release();
+    zoom_ = z;
+}
+
 void ClientSurface::resize(int32_t width, int32_t height, uint32_t fill) {
     host_->willChange();
     // The field's block goes first: the layout places it again in the new size.
     dropField();
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    const std::size_t n = static_cast<std::size_t>(width_) * height_;
+    const std::size_t n = stride() * height_ * zoom_;
     if (n > capacity_) {
         // The new memory before the old goes, as a growing vector does it.
         Block grown;
@@ -114,7 +154,7 @@ void ClientSurface::release() {
 void ClientSurface::fill(uint32_t colour) {
     host_->willChange();
     const uint32_t c = colour | host_->opaqueBits;
-    std::fill_n(pixels_.data, static_cast<std::size_t>(width_) * height_, c);
+    std::fill_n(pixels_.data, stride() * height_ * zoom_, c);
     std::fill_n(fieldPixels_.data, fieldPixels_.size, c);
     fieldShownKnown_ = false;
     if (exists_) host_->changed(0, 0, width_, height_);
@@ -128,12 +168,13 @@ void ClientSurface::place(int32_t x, int32_t y, int32_t w, int32_t h) {
     host_->willChange();
     joinField();
     if (want.w == 0 || want.h == 0) return;
-    take(fieldPixels_, static_cast<std::size_t>(want.w) * want.h);
-    for (int32_t row = 0; row < want.h; ++row)
-        std::copy_n(&pixels_.data[static_cast<std::size_t>(want.y + row) * width_ + want.x], want.w,
-                    &fieldPixels_.data[static_cast<std::size_t>(row) * want.w]);
+    const std::size_t z = static_cast<std::size_t>(zoom_), bw = want.w * z;
+    take(fieldPixels_, bw * want.h * z);
+    for (std::size_t row = 0; row < want.h * z; ++row)
+        std::copy_n(&pixels_.data[(want.y * z + row) * stride() + want.x * z], bw,
+                    &fieldPixels_.data[row * bw]);
     field_ = want;
-    fieldShown_.assign(fieldPixels_.size, 0);
+    fieldShown_.assign(static_cast<std::size_t>(want.w) * want.h, 0);
 }
 
 SurfaceRun ClientSurface::run(int32_t x, int32_t y, int32_t n) {
@@ -142,6 +183,17 @@ SurfaceRun ClientSurface::run(int32_t x, int32_t y, int32_t n) {
         r.at < fieldPixels_.data + fieldPixels_.size)
         fieldShownKnown_ = false;
     return r;
+}
+
+void ClientSurface::putRow(int32_t x, int32_t y, const uint32_t* colours, int32_t n) {
+    for (int32_t done = 0; done < n;) {
+        const SurfaceRun r = run(x + done, y, n - done);
+        uint32_t* out = r.at;
+        for (int32_t i = 0; i < r.n; ++i)
+            for (int32_t k = 0; k < zoom_; ++k) *out++ = colours[done + i];
+        spread(r.at, r.n, strideAt(r.at));
+        done += r.n;
+    }
 }
 
 uint32_t ClientSurface::pixel(int32_t x, int32_t y) const {
@@ -216,11 +268,13 @@ int32_t ClientSurface::fieldMoved(int32_t sx, int32_t sy) const {
 void ClientSurface::copyIntoField(int32_t sx, int32_t sy, const uint32_t* colours) {
     const SurfaceRect& f = field_;
     const std::size_t w = static_cast<std::size_t>(f.w);
+    const std::size_t z = static_cast<std::size_t>(zoom_), lineStride = w * z;
     if (!fieldShownKnown_ || fieldShown_.size() != w * f.h ||
         !std::equal(colours, colours + 256, fieldColours_)) {
         for (int32_t y = 0; y < f.h; ++y) {
             const uint8_t* src = bufferPixel(sx, sy + y);
-            convertIndexedRow(src, &fieldPixels_.data[fieldRow(y) * w], f.w, colours);
+            convertZoomed(src, &fieldPixels_.data[fieldRow(y) * z * lineStride], f.w, colours,
+                          lineStride);
             std::memcpy(&fieldShown_[fieldRow(y) * w], src, w);
         }
         std::copy_n(colours, 256, fieldColours_);
@@ -231,7 +285,7 @@ void ClientSurface::copyIntoField(int32_t sx, int32_t sy, const uint32_t* colour
     for (int32_t y = 0; y < f.h; ++y) {
         const uint8_t* src = bufferPixel(sx, sy + y);
         uint8_t* shown = &fieldShown_[fieldRow(y) * w];
-        uint32_t* dst = &fieldPixels_.data[fieldRow(y) * w];
+        uint32_t* dst = &fieldPixels_.data[fieldRow(y) * z * lineStride];
         // Runs of differing chunks, each converted in one piece (a line's last pixels short of a
         // chunk are compared as one piece of their own).
         for (int32_t x = 0; x < f.w;) {
@@ -242,7 +296,7 @@ void ClientSurface::copyIntoField(int32_t sx, int32_t sy, const uint32_t* colour
                 x = std::min(x + kChunk, f.w);
                 continue;
             }
-            convertIndexedRow(src + x, dst + x, end - x, colours);
+            convertZoomed(src + x, dst + x * z, end - x, colours, lineStride);
             std::memcpy(shown + x, src + x, static_cast<std::size_t>(end - x));
             x = end;
         }
@@ -277,7 +331,7 @@ void ClientSurface::copyFromBuffer(int32_t srcX, int32_t srcY, int32_t w, int32_
             const uint8_t* src = bufferPixel(sx, sy + row);
             for (int32_t done = 0; done < cw;) {
                 const SurfaceRun r = run(dx + done, dy + row, cw - done);
-                convertIndexedRow(src + done, r.at, r.n, colours);
+                convertZoomed(src + done, r.at, r.n, colours, strideAt(r.at));
                 done += r.n;
             }
         }
@@ -289,8 +343,11 @@ void ClientSurface::drawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uin
     if (!exists_) return;
     host_->willChange();
     auto put = [&](int32_t x, int32_t y) {
-        if (x >= 0 && y >= 0 && x < width_ && y < height_)
-            *run(x, y, 1).at = colour | host_->opaqueBits;
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+        uint32_t* at = run(x, y, 1).at;
+        const std::size_t lineStride = strideAt(at);
+        for (int32_t k = 0; k < zoom_; ++k)
+            std::fill_n(at + k * lineStride, zoom_, colour | host_->opaqueBits);
     };
     if (y0 == y1) {
         const int32_t step = x1 >= x0 ? 1 : -1;

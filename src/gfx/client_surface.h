@@ -26,9 +26,11 @@ struct SurfacePiece {
 constexpr int32_t kMostSurfacePieces = 6;
 
 // The window's client area as the program draws it: 0x00RRGGBB pixels (with the host's opaque
-// bits), client size, top line first. Pieces of the 8-bit back buffer are copied into it through
-// the GamePalette; the edges are drawn into it as lines. It does not exist before the first move
-// or resize of the window.
+// bits), client size, top line first. At a zoom of 2 to 4 every pixel is held as a zoom x zoom
+// block (nearest neighbour): the program draws in the client's own pixels, and the surface's
+// memory is what the window shows, zoom times as wide and as high. Pieces of the 8-bit back buffer
+// are copied into it through the GamePalette; the edges are drawn into it as lines. It does not
+// exist before the first move or resize of the window.
 //
 // The play field's rectangle may keep its pixels in a block of their own, in rows of exactly its
 // width (SurfaceHost::fieldApart). Inside that rectangle the surface's own lines are unused, and
@@ -47,6 +49,9 @@ public:
     // The window's table from now on (the defaults until then). Before the surface is made.
     void connect(const SurfaceHost& host) { host_ = &host; }
     const SurfaceHost& host() const { return *host_; }
+    // From the next resize on (1 to 4); the surface goes until then.
+    void setZoom(int32_t zoom);
+    int32_t zoom() const { return zoom_; }
 
     // (Re)creates the surface for a client size, filled with one colour; the field's block goes,
     // until place() gives it again.
@@ -59,8 +64,10 @@ public:
     // into the surface's lines; the picture stays the same. Cut to the surface.
     void place(int32_t x, int32_t y, int32_t w, int32_t h);
     // Memory to write from pixel (x, y) on: 1 to n pixels of the line. For a pixel inside the
-    // surface and n >= 1.
+    // surface and n >= 1, at zoom 1 (putRow writes at any zoom).
     SurfaceRun run(int32_t x, int32_t y, int32_t n);
+    // n pixels of colours (with the opaque bits) from (x, y) to the right, inside one line.
+    void putRow(int32_t x, int32_t y, const uint32_t* colours, int32_t n);
     // The copy from the back buffer (top-line coordinates): a w x h rectangle from buffer
     // (srcX, srcY) to client (dstX, dstY), each index through the GamePalette. Whatever lies
     // outside the buffer or the surface is left out.
@@ -82,7 +89,8 @@ public:
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
     // The surface's lines (width x height) and the field's block (field().w x field().h, or
-    // nothing when field().w == 0), for the window to show.
+    // nothing when field().w == 0), for the window to show; each of them zoom times as wide and
+    // as high in memory, and fieldTop() counts the client's lines.
     const uint32_t* pixels() const { return pixels_.data; }
     const uint32_t* fieldPixels() const { return fieldPixels_.data; }
     SurfaceRect field() const { return field_; }
@@ -101,6 +109,11 @@ private:
     void dropField();
     void joinField();
     SurfaceRect cut(SurfaceRect r) const;
+    std::size_t stride() const { return static_cast<std::size_t>(width_) * zoom_; }
+    std::size_t strideAt(const uint32_t* at) const;
+    void spread(uint32_t* first, int32_t n, std::size_t lineStride) const;
+    void convertZoomed(const uint8_t* src, uint32_t* dst, int32_t n, const uint32_t* colours,
+                       std::size_t lineStride) const;
     int32_t fieldMoved(int32_t sx, int32_t sy) const;
     void copyIntoField(int32_t sx, int32_t sy, const uint32_t* colours);
 
@@ -110,6 +123,7 @@ private:
     std::size_t capacity_ = 0;  // of pixels_: a smaller size keeps its memory
     int32_t width_ = 0;
     int32_t height_ = 0;
+    int32_t zoom_ = 1;
     bool exists_ = false;
     Block fieldPixels_;
     SurfaceRect field_;  // w == 0: no block of its own
@@ -135,6 +149,9 @@ inline void placeSurfaceField(int32_t x, int32_t y, int32_t w, int32_t h) {
 }
 inline SurfaceRun surfaceRun(int32_t x, int32_t y, int32_t n) {
     return windowDC.run(x, y, n);
+}
+inline void surfacePutRow(int32_t x, int32_t y, const uint32_t* colours, int32_t n) {
+    windowDC.putRow(x, y, colours, n);
 }
 inline uint32_t surfacePixel(int32_t x, int32_t y) {
     return windowDC.pixel(x, y);

@@ -101,13 +101,17 @@ void copyPanelPiece(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t ds
 
     uint32_t colours[256];
     for (int32_t c = 0; c < 256; ++c) colours[c] = surfaceColour(static_cast<uint8_t>(c));
+    constexpr int32_t kRowPiece = 256;  // pixels converted, then put, together
+    uint32_t row[kRowPiece];
     for (int32_t i = i0; i < i1; ++i) {
         const int32_t ty = texture.sheetY + floorMod32(srcY + i - texture.originY);
         const uint8_t* tex =
             &s.pixels[static_cast<size_t>(s.height - 1 - ty) * s.width + texture.sheetX];
         for (int32_t j = j0; j < j1;) {
-            const SurfaceRun run = surfaceRun(dstX + j, dstY + i, j1 - j);
-            for (int32_t k = 0; k < run.n; ++k, ++j) run.at[k] = colours[tex[floorMod32(srcX + j)]];
+            const int32_t n = std::min(j1 - j, kRowPiece);
+            for (int32_t k = 0; k < n; ++k) row[k] = colours[tex[floorMod32(srcX + j + k)]];
+            surfacePutRow(dstX + j, dstY + i, row, n);
+            j += n;
         }
     }
     windowDC.host().changed(dstX + j0, dstY + i0, j1 - j0, i1 - i0);

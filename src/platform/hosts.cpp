@@ -3,6 +3,7 @@
 #include "platform/help_host.h"
 #include "platform/joystick_host.h"
 #include "platform/media_host.h"
+#include "platform/mixer_gains.h"
 #include "platform/surface_host.h"
 #include "platform/timer_host.h"
 #include "platform/wave_host.h"
@@ -20,3 +21,15 @@ MediaHost mediaHost{};
 FileDialogHost fileDialogHost{};
 DateHost dateHost{};
 SurfaceHost surfaceHost{};
+
+MixerGains mixerGains;
+
+float volumeGain(int32_t percent) {
+    const float p = static_cast<float>(percent < 0 ? 0 : percent > 100 ? 100 : percent) / 100.0f;
+    return p * p;
+}
+
+void setMixerVolumes(int32_t effectsPercent, int32_t musicPercent) {
+    mixerGains.effects.store(volumeGain(effectsPercent), std::memory_order_relaxed);
+    mixerGains.music.store(kMusicTrim * volumeGain(musicPercent), std::memory_order_relaxed);
+}

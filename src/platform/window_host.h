@@ -58,6 +58,13 @@ struct WindowHost {
     int32_t (*messageBox)(const char* text, const char* title, uint32_t flags);
     // Builds the dialog from its template, runs it modally and returns its end result.
     int32_t (*runDialog)(const DialogTemplate& dialog, DialogProc proc);
+    // Our additions. The whole window drawn at an integer zoom (1 to 4), the client's size in
+    // its own pixels kept and the window centred; in fullscreen, the zoom for after it.
+    void (*setZoom)(int32_t zoom);
+    // The largest zoom at which the window as it starts fits the screen (at least 1).
+    int32_t (*largestZoom)();
+    // Fullscreen on or off; returns whether the window is in fullscreen now.
+    bool (*setFullscreen)(bool on);
 };
 
 extern WindowHost windowHost;

@@ -131,3 +131,12 @@ constexpr int32_t kToLabel = 125;
 constexpr int32_t kToEdit = 126;
 constexpr int32_t kToUpDown = 127;
 }  // namespace music_dialog
+
+// Our own: the two volumes of the mixer.
+namespace volume_dialog {
+constexpr const char* kTemplate = "LAUTSTAERKE";
+constexpr int32_t kEffectsBar = 101;  // 0 to 20: steps of 5 %
+constexpr int32_t kEffectsText = 102;
+constexpr int32_t kMusicBar = 111;
+constexpr int32_t kMusicText = 112;
+}  // namespace volume_dialog

@@ -163,16 +163,30 @@ const DialogItem kMusicItems[] = {
     {kIdHelp, K::PushButton, "&Hilfe", 100, 108, 44, 12, 0},
 };
 
+const DialogItem kVolumeItems[] = {
+    {-1, K::EtchedFrame, "", 4, 4, 168, 48, G},
+    {-1, K::Text, "&Soundeffekte", 8, 12, 52, 8, 0},
+    {volume_dialog::kEffectsBar, K::Trackbar, "", 60, 8, 84, 16, kTicks | G},
+    {volume_dialog::kEffectsText, K::TextRight, "", 146, 12, 22, 8, 0},
+    {-1, K::Text, "&Musik", 8, 32, 52, 8, 0},
+    {volume_dialog::kMusicBar, K::Trackbar, "", 60, 28, 84, 16, kTicks | G},
+    {volume_dialog::kMusicText, K::TextRight, "", 146, 32, 22, 8, 0},
+    {kIdOk, K::DefaultPushButton, "&OK", 4, 56, 44, 12, G},
+    {kIdCancel, K::PushButton, "&Abbrechen", 52, 56, 44, 12, 0},
+};
+
 const DialogTemplate kSound = {sound_dialog::kTemplate, "Soundeffekte", 184, 144, kSoundItems,
                                countOf(kSoundItems)};
 const DialogTemplate kMusic = {music_dialog::kTemplate, "Musik", 148, 124, kMusicItems,
                                countOf(kMusicItems)};
+const DialogTemplate kVolume = {volume_dialog::kTemplate, "Lautstärke", 176, 72, kVolumeItems,
+                                countOf(kVolumeItems)};
 
 }  // namespace
 
 const DialogTemplate* const kDialogTemplates[] = {
-    &kSpeed,          &kDifficulty,    &kQuickHelp, &kGameOver, &kEnd,  &kInfo,
-    &kHighScoreEntry, &kHighScoreList, &kCheats,    &kSound,    &kMusic};
+    &kSpeed,          &kDifficulty,    &kQuickHelp, &kGameOver, &kEnd,   &kInfo,
+    &kHighScoreEntry, &kHighScoreList, &kCheats,    &kSound,    &kMusic, &kVolume};
 const int32_t kDialogTemplateCount =
     static_cast<int32_t>(sizeof(kDialogTemplates) / sizeof(kDialogTemplates[0]));
 

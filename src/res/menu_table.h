@@ -38,4 +38,9 @@ enum MenuCommand : int32_t {
     kCmdAbout = 310,
     kCmdCheats = 320,
     kCmdHelpPowerUps = 330,
+    // Our own additions, above every id of the original menu.
+    kCmdFullscreen = 350,
+    kCmdZoom1 = 351,  // to kCmdZoom1 + 3 for 4x
+    kCmdVolume = 360,
 };
+constexpr int32_t kMostZoom = 4;

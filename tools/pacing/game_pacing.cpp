@@ -275,6 +275,12 @@ int main(int argc, char** argv) {
         (void)std::snprintf(settings.midiFile, sizeof settings.midiFile, "%s",
                             TOVRIN_DATA_DIR "/tovrin.mid");
     afterWindowShown();
+    {
+        // A window that starts zoomed or in fullscreen settles first: its resize would pause.
+        QEventLoop settle;
+        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
 
     // Each step begins with the joystick poll: that is where we take the time.
     stepTimes.reserve(static_cast<size_t>(seconds) * 40);

@@ -5,7 +5,8 @@
 #
 #   tools/pacing/measure-play.sh [--seconds N] [--runs K] [--peer xgalaga++|xgalaga]
 #                                [--sound effects|midi|off] [--against BIN] [--wm]
-#                                [--shots DIR] [--display [:N] | --xvfb :N]
+#                                [--shots DIR] [--display [:N] | --xvfb :N] [--startup N]
+#                                [--zoom N] [--fullscreen] [--screen WxH]
 #
 #   --runs K   measures the game K times (a fresh process each, the same X server) and ends with
 #              the smallest, the median and the largest CPU share of the game and of game + Xvfb.
@@ -29,10 +30,13 @@
 #              MapNotify, seen by xev on the root window), for the game (build/release/tovrin,
 #              its settings kept between starts as a player's are) and the peer if one is given,
 #              started in turn N times; prints each and the medians.
+#   --zoom N   the window at zoom N (1 to 4); --fullscreen the game in fullscreen (at the
+#              largest zoom the screen takes); --screen WxH the private Xvfb's size.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 usage="usage: $0 [--seconds N] [--runs K] [--peer xgalaga++|xgalaga] [--sound effects|midi|off]
-       [--against BIN] [--wm] [--shots DIR] [--display [:N] | --xvfb :N] [--startup N]"
+       [--against BIN] [--wm] [--shots DIR] [--display [:N] | --xvfb :N] [--startup N]
+       [--zoom N] [--fullscreen] [--screen WxH]"
 seconds=15
 runs=1
 peer=
@@ -43,6 +47,9 @@ against=
 wm=
 xvfbDisplay=
 startups=
+zoom=1
+fullscreen=0
+screen=1280x1024
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds=${2:?$usage}; shift 2 ;;
@@ -58,10 +65,15 @@ while [ $# -gt 0 ]; do
       own=
       case "${2:-}" in :*) export DISPLAY=$2; shift ;; esac
       shift ;;
+    --zoom) zoom=${2:?$usage}; shift 2 ;;
+    --fullscreen) fullscreen=1; shift ;;
+    --screen) screen=${2:?$usage}; shift 2 ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
 done
 case "$seconds$runs$startups" in *[!0-9]*) echo "$usage" >&2; exit 2 ;; esac
+case "$zoom" in [1-4]) ;; *) echo "$usage" >&2; exit 2 ;; esac
+case "$screen" in [0-9]*x[0-9]*) ;; *) echo "$usage" >&2; exit 2 ;; esac
 [ "$runs" -ge 1 ] || { echo "$usage" >&2; exit 2; }
 case "$sound" in effects|midi|off) ;; *) echo "$usage" >&2; exit 2 ;; esac
 case "$xvfbDisplay" in ''|:[0-9]*) ;; *) echo "$usage" >&2; exit 2 ;; esac
@@ -109,7 +121,7 @@ if [ -n "$own" ]; then
     while [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done  # someone else's server
     export DISPLAY=:$n
   fi
-  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$DISPLAY" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   xdpyinfo >/dev/null 2>&1 || { echo "Xvfb on $DISPLAY did not start" >&2; exit 1; }
@@ -139,7 +151,8 @@ fi
 
 # The default settings (speed 48 ms, resolution high), whatever the player has chosen.
 mkdir -m 700 "$work/config"
-printf '[Tovrin]\nQuickHelp=0\n' >"$work/config/Quenmar.ini"
+printf '[Tovrin]\nQuickHelp=0\nZoom=%s\nFullscreen=%s\n' "$zoom" "$fullscreen" \
+  >"$work/config/Quenmar.ini"
 
 # ns on a CPU of every thread of the processes given.
 cpuNs() {

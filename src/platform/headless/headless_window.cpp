@@ -85,6 +85,9 @@ void useHeadlessWindow() {
     };
     h.messageBox = headlessMessageBox;
     h.runDialog = headlessRunDialog;
+    h.setZoom = [](int32_t zoom) { headlessWindow.zoom = zoom; };
+    h.largestZoom = [] { return headlessWindow.largestZoom; };
+    h.setFullscreen = [](bool on) { return headlessWindow.fullscreen = on; };
     // The menu items that start grey, as the real window builds them.
     for (int32_t i = 0; i < kMainMenuCount; ++i)
         if (kMainMenu[i].kind == MenuEntryKind::Item && kMainMenu[i].grey)

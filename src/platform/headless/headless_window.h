@@ -36,6 +36,8 @@ struct HeadlessWindow {
     bool menuEnabled[kMenuIdLimit];
     bool menuChecked[kMenuIdLimit];
     int32_t paints = 0;
+    int32_t zoom = 1, largestZoom = 4;
+    bool fullscreen = false;
 };
 
 extern HeadlessWindow headlessWindow;

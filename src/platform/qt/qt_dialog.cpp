@@ -1,4 +1,5 @@
 #include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_window.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -526,7 +527,7 @@ QFont qtDialogFont() {
         font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         font.setStyleHint(QFont::SansSerif);
     }
-    font.setPointSize(8);
+    font.setPointSize(8 * qtZoom());  // dialog units follow the font: the dialog at the zoom
     return font;
 }
 

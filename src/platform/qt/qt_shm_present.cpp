@@ -159,16 +159,19 @@ bool shmPresentRect(uint32_t window, int32_t x, int32_t y, int32_t w, int32_t h)
         return false;
     SurfacePiece pieces[kMostSurfacePieces];
     const int32_t n = surfacePieces({x, y, w, h}, pieces);
+    // The pieces count the client's own pixels; the memory and the window hold zoom x zoom
+    // blocks of them.
+    const int32_t z = windowDC.zoom();
     for (int32_t i = 0; i < n; ++i) {
         const SurfacePiece& p = pieces[i];
-        const int32_t blockW = p.inField ? field.w : windowDC.width();
-        const int32_t blockH = p.inField ? field.h : windowDC.height();
-        xcb_shm_put_image(conn, window, gc, static_cast<uint16_t>(blockW),
-                          static_cast<uint16_t>(blockH), static_cast<uint16_t>(p.blockX),
-                          static_cast<uint16_t>(p.blockY), static_cast<uint16_t>(p.client.w),
-                          static_cast<uint16_t>(p.client.h), static_cast<int16_t>(p.client.x),
-                          static_cast<int16_t>(p.client.y), depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 1,
-                          p.inField ? fieldSeg : seg, 0);
+        const int32_t blockW = z * (p.inField ? field.w : windowDC.width());
+        const int32_t blockH = z * (p.inField ? field.h : windowDC.height());
+        xcb_shm_put_image(
+            conn, window, gc, static_cast<uint16_t>(blockW), static_cast<uint16_t>(blockH),
+            static_cast<uint16_t>(z * p.blockX), static_cast<uint16_t>(z * p.blockY),
+            static_cast<uint16_t>(z * p.client.w), static_cast<uint16_t>(z * p.client.h),
+            static_cast<int16_t>(z * p.client.x), static_cast<int16_t>(z * p.client.y), depth,
+            XCB_IMAGE_FORMAT_Z_PIXMAP, 1, p.inField ? fieldSeg : seg, 0);
         ++outstanding;
     }
     if (n > 0) xcb_flush(conn);

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "app/display_commands.h"
 #include "app/main_window.h"
 #include "gfx/client_surface.h"
 #include "platform/qt/qt_dialog.h"
@@ -49,6 +50,23 @@ bool keysByPlace = false;
 
 int32_t virtualKey(const QKeyEvent* e) {
     return qtVirtualKey(e, keysByPlace);
+}
+
+int zoom = 1;  // the window's, in fullscreen the screen's
+bool fullscreen = false;
+QSize clientMin(0, 0);  // the smallest client the layout counts on, in its own pixels
+
+// A rectangle of the widget in the client's own pixels: every pixel it touches.
+QRect unzoomed(const QRect& r) {
+    const int x0 = r.left() / zoom, y0 = r.top() / zoom;
+    const int x1 = (r.right() + zoom) / zoom, y1 = (r.bottom() + zoom) / zoom;
+    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+QRect zoomed(const QRect& r) {
+    return QRect(r.x() * zoom, r.y() * zoom, r.width() * zoom, r.height() * zoom);
+}
+QPoint unzoomed(const QPoint& p) {
+    return QPoint(p.x() / zoom, p.y() / zoom);
 }
 
 class ClientWidget : public QWidget {
@@ -87,7 +105,7 @@ public:
 
     // Puts a rectangle of the surface on the window; false when the server stopped taking our
     // images, which hands the client back to the toolkit's way for good.
-    bool presentOnScreen(const QRect& r) {
+    bool presentOnScreen(const QRect& r) {  // in the client's own pixels
         if (shmPresentRect(static_cast<uint32_t>(winId()), r.x(), r.y(), r.width(), r.height()))
             return true;
         shmPresentClose();
@@ -107,69 +125,90 @@ protected:
         if (!windowDC.exists()) return;
         if (onScreen) {
             for (const QRect& r : e->region())
-                if (!presentOnScreen(r)) return;
+                if (!presentOnScreen(unzoomed(r))) return;
             return;
         }
+        // In memory every pixel is a zoom x zoom block already: drawn one to one.
         // The surface's pixels carry the opaque alpha bits already: shown as they are, with no
         // copy or conversion of ours on the way.
-        const QImage surface(reinterpret_cast<const uchar*>(windowDC.pixels()), windowDC.width(),
-                             windowDC.height(), windowDC.width() * 4, QImage::Format_RGB32);
+        const int z = windowDC.zoom();
+        const QImage surface(reinterpret_cast<const uchar*>(windowDC.pixels()),
+                             z * windowDC.width(), z * windowDC.height(), z * windowDC.width() * 4,
+                             QImage::Format_RGB32);
         const SurfaceRect f = windowDC.field();
-        const QImage field(reinterpret_cast<const uchar*>(windowDC.fieldPixels()), f.w, f.h,
-                           f.w * 4, QImage::Format_RGB32);
-        const QRect r = e->rect();
+        const QImage field(reinterpret_cast<const uchar*>(windowDC.fieldPixels()), z * f.w, z * f.h,
+                           z * f.w * 4, QImage::Format_RGB32);
+        const QRect r = unzoomed(e->rect());
         SurfacePiece pieces[kMostSurfacePieces];
         const int32_t n = surfacePieces({r.x(), r.y(), r.width(), r.height()}, pieces);
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         for (int32_t i = 0; i < n; ++i) {
             const SurfacePiece& piece = pieces[i];
-            const QRect to(piece.client.x, piece.client.y, piece.client.w, piece.client.h);
+            const QRect to(z * piece.client.x, z * piece.client.y, z * piece.client.w,
+                           z * piece.client.h);
             p.drawImage(to, piece.inField ? field : surface,
-                        QRect(piece.blockX, piece.blockY, to.width(), to.height()));
+                        QRect(z * piece.blockX, z * piece.blockY, to.width(), to.height()));
         }
     }
 
     void resizeEvent(QResizeEvent*) override { sendSize(); }
 
     void keyPressEvent(QKeyEvent* e) override {
+        // F11 and Alt+Enter toggle fullscreen; Esc never does, it belongs to the game.
+        const bool altEnter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+                              (e->modifiers() & Qt::AltModifier) != 0;
+        if (e->key() == Qt::Key_F11 || altEnter) {
+            if (!e->isAutoRepeat()) windowHost.postMessage(WM_COMMAND, kCmdFullscreen, 0);
+            return;
+        }
         const int32_t vk = virtualKey(e);
         if (vk == 0) return QWidget::keyPressEvent(e);
         mainWindowProc(WM_KEYDOWN, static_cast<WParam>(vk), e->isAutoRepeat() ? kKeyWasDown : 0);
     }
     void keyReleaseEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_F11) return;
         const int32_t vk = virtualKey(e);
         if (vk == 0) return QWidget::keyReleaseEvent(e);
         if (e->isAutoRepeat()) return;  // a held key sends no key-up until it is let go
         mainWindowProc(WM_KEYUP, static_cast<WParam>(vk), 0);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        const QPoint p = e->position().toPoint();
+        pointerMoved();
+        const QPoint p = unzoomed(e->position().toPoint());
         mainWindowProc(WM_MOUSEMOVE, 0, makeLParam(p.x(), p.y()));
     }
     void mousePressEvent(QMouseEvent* e) override {
+        pointerMoved();
         if (e->button() != Qt::LeftButton) return;
-        const QPoint p = e->position().toPoint();
+        const QPoint p = unzoomed(e->position().toPoint());
         mainWindowProc(WM_LBUTTONDOWN, 0, makeLParam(p.x(), p.y()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
-        const QPoint p = e->position().toPoint();
+        const QPoint p = unzoomed(e->position().toPoint());
         mainWindowProc(WM_LBUTTONUP, 0, makeLParam(p.x(), p.y()));
     }
     // Tab must reach the game as nothing, not move the focus away from the field.
     bool focusNextPrevChild(bool) override { return false; }
 
 public:
-    // Shows a rectangle of the surface that a frame changed. On screen, with nothing of the
-    // program's own paint outstanding, it goes straight to the server: the toolkit's repaint
-    // would come to the same put after its own bookkeeping.
+    QTimer* pointerIdle = nullptr;
+    // In fullscreen the pointer hides after two seconds without motion over the game.
+    void pointerMoved() {
+        if (cursor().shape() == Qt::BlankCursor) unsetCursor();
+        if (fullscreen) pointerIdle->start();
+    }
+
+    // Shows a rectangle of the surface that a frame changed (in the client's own pixels). On
+    // screen, with nothing of the program's own paint outstanding, it goes straight to the server:
+    // the toolkit's repaint would come to the same put after its own bookkeeping.
     void showFrame(const QRect& r) {
         if (onScreen && !invalid && windowDC.exists()) {
             presentOnScreen(r);
             return;
         }
-        repaint(r);
+        repaint(zoomed(r));
     }
 
     void sendSize() {
@@ -177,13 +216,39 @@ public:
         if (top->isMinimized()) return;
         const WParam type = top->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
         sizeSent = true;
-        mainWindowProc(WM_SIZE, type, makeLParam(width(), height()));
+        // The client's own size; while a new zoom's resize is on its way, never outside the
+        // limits the layout counts on.
+        const int w = std::max(width() / zoom, clientMin.width());
+        const int h = std::max(height() / zoom, clientMin.height());
+        mainWindowProc(WM_SIZE, type, makeLParam(w, h));
     }
+};
+
+// Round the client: black, seen only in fullscreen, where the client keeps its own size in the
+// middle; in the window the client fills it.
+class ClientFrame : public QWidget {
+public:
+    ClientWidget* client = nullptr;
+    QSize fixedClient;  // empty: the whole frame
+
+    void placeClient() {
+        if (fixedClient.isEmpty()) {
+            client->setGeometry(rect());
+            return;
+        }
+        client->setGeometry(QRect(
+            QPoint((width() - fixedClient.width()) / 2, (height() - fixedClient.height()) / 2),
+            fixedClient));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { placeClient(); }
 };
 
 class MainWindow : public QMainWindow {
 public:
     ClientWidget* client = nullptr;
+    ClientFrame* frame = nullptr;
     bool inFrame = false;
     QRect frameChanged;  // what the frame being handled copied to the surface
     QAction* actions[kMenuIdLimit] = {};
@@ -323,7 +388,12 @@ protected:
 bool quitRequested = false;
 int32_t quitCode = 0;
 QMargins placedFrame;  // the frame the first position counted with
-QPoint placedClient;   // and where that put the client
+QFont baseFont;        // the desktop's, at zoom 1
+int baseMenuHeight = 0;
+MinMaxInfo baseLimits{};  // the client's, in its own pixels
+int windowZoom = 1;       // the window's, kept through fullscreen
+QRect windowGeometry;     // where the window was before fullscreen
+QPoint placedClient;      // and where that put the client
 
 void buildMenu(MainWindow* w) {
     QMenu* popup = nullptr;
@@ -352,7 +422,9 @@ void buildMenu(MainWindow* w) {
             case MenuEntryKind::Item: {
                 QAction* a = into->addAction(QString::fromUtf8(e.text));
                 a->setEnabled(!e.grey);
-                if (e.id == kCmdKeyboard || e.id == kCmdJoystick) a->setCheckable(true);
+                if (e.id == kCmdKeyboard || e.id == kCmdJoystick || e.id == kCmdFullscreen ||
+                    (e.id >= kCmdZoom1 && e.id < kCmdZoom1 + kMostZoom))
+                    a->setCheckable(true);
                 const int32_t id = e.id;
                 // Queued, so the menu has closed before a command opens its dialog.
                 QObject::connect(a, &QAction::triggered, w, [id, a] {
@@ -382,6 +454,105 @@ QScreen* screenOf() {
     return s != nullptr ? s : QGuiApplication::primaryScreen();
 }
 
+// Fonts, menu bar and surface at a zoom. The menu bar is held at a whole multiple of its own
+// height, so that the window's limits are exact multiples too.
+void applyZoomLook(int z) {
+    zoom = z;
+    windowDC.setZoom(z);
+    QFont f = baseFont;
+    if (baseFont.pointSizeF() > 0)
+        f.setPointSizeF(baseFont.pointSizeF() * z);
+    else
+        f.setPixelSize(baseFont.pixelSize() * z);
+    QApplication::setFont(f);
+    mainWindow->menuBar()->setFixedHeight(baseMenuHeight * z);
+}
+
+// The size limits, which go on the top-level window so that they reach the window manager's
+// size hints: the client's own at the zoom, with the menu bar.
+void applyWindowLimits(int z) {
+    const MinMaxInfo& l = baseLimits;
+    clientMin = QSize(l.minTrackWidth, l.minTrackHeight);
+    mainWindow->setMinimumSize(z * l.minTrackWidth, z * (l.minTrackHeight + baseMenuHeight));
+    if (l.maxTrackWidth > 0)
+        mainWindow->setMaximumSize(z * l.maxTrackWidth, z * (l.maxTrackHeight + baseMenuHeight));
+    else
+        mainWindow->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+// Where the centring rule puts a frame of this size.
+QPoint centredFrame(const QSize& outer) {
+    const QRect s = screenOf()->geometry();
+    return QPoint(s.x() + (s.width() - outer.width()) / 2,
+                  s.y() + (s.height() - outer.height()) / 2 - 10);
+}
+
+void setWindowZoom(int32_t z) {
+    windowZoom = z;
+    if (fullscreen || z == zoom) return;
+    const QSize client(mainWindow->client->width() / zoom, mainWindow->client->height() / zoom);
+    const QRect outer = mainWindow->frameGeometry(), inner = mainWindow->geometry();
+    const QMargins f =
+        outer == inner ? placedFrame
+                       : QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                  outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    applyZoomLook(z);
+    applyWindowLimits(z);
+    const QSize size(z * client.width(), z * (client.height() + baseMenuHeight));
+    const QPoint at = centredFrame(size.grownBy(f));
+    mainWindow->setGeometry(QRect(at + QPoint(f.left(), f.top()), size));
+}
+
+int32_t largestWindowZoom() {
+    const QRect s = screenOf()->availableGeometry();
+    const QMargins& f = placedFrame;
+    for (int z = 4; z > 1; --z)
+        if (z * kStartClientWidth + f.left() + f.right() <= s.width() &&
+            z * (kStartClientHeight + baseMenuHeight) + f.top() + f.bottom() <= s.height())
+            return z;
+    return 1;
+}
+
+// Fullscreen shows the largest client the window allows, at the largest zoom that fits the
+// screen with the menu bar, on black.
+bool setFullscreen(bool on) {
+    if (on == fullscreen) return fullscreen;
+    ClientFrame* frame = mainWindow->frame;
+    if (on) {
+        windowGeometry = mainWindow->geometry();
+        windowZoom = zoom;
+        const QRect s = screenOf()->geometry();
+        const int w = baseLimits.maxTrackWidth > 0 ? baseLimits.maxTrackWidth : kStartClientWidth;
+        const int h =
+            baseLimits.maxTrackHeight > 0 ? baseLimits.maxTrackHeight : kStartClientHeight;
+        int z = 4;
+        while (z > 1 && (z * w > s.width() || z * (h + baseMenuHeight) > s.height())) --z;
+        fullscreen = true;
+        applyZoomLook(z);
+        clientMin = QSize(w, h);
+        mainWindow->setMinimumSize(0, 0);
+        mainWindow->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        frame->fixedClient = QSize(z * w, z * h);
+        mainWindow->showFullScreen();
+        // Without a window manager nobody else would make it the screen's size.
+        mainWindow->setGeometry(s);
+        frame->placeClient();
+        mainWindow->client->pointerIdle->start();
+    } else {
+        fullscreen = false;
+        mainWindow->client->pointerIdle->stop();
+        mainWindow->client->unsetCursor();
+        frame->fixedClient = QSize();
+        applyZoomLook(windowZoom);
+        mainWindow->showNormal();
+        applyWindowLimits(windowZoom);
+        mainWindow->setGeometry(windowGeometry);
+        frame->placeClient();
+    }
+    mainWindow->client->setFocus();
+    return fullscreen;
+}
+
 void fillWindowHost() {
     WindowHost& h = windowHost;
     h.invalidate = [](bool erase) {
@@ -404,7 +575,7 @@ void fillWindowHost() {
     };
     h.setCapture = [] { mainWindow->client->grabMouse(); };
     h.releaseCapture = [] { mainWindow->client->releaseMouse(); };
-    h.clientOriginScreenX = [] { return mainWindow->client->mapToGlobal(QPoint(0, 0)).x(); };
+    h.clientOriginScreenX = [] { return mainWindow->client->mapToGlobal(QPoint(0, 0)).x() / zoom; };
     h.screenSize = [](int32_t* width, int32_t* height) {
         const QRect g = screenOf()->geometry();
         *width = g.width();
@@ -454,6 +625,9 @@ void fillWindowHost() {
         returnFocus();
         return result;
     };
+    h.setZoom = setWindowZoom;
+    h.largestZoom = largestWindowZoom;
+    h.setFullscreen = setFullscreen;
 }
 
 }  // namespace
@@ -465,8 +639,23 @@ QMainWindow* qtCreateMainWindow() {
     mainWindow->setWindowTitle(QStringLiteral("Tovrin"));
     mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     buildMenu(mainWindow);
+    mainWindow->frame = new ClientFrame;
+    mainWindow->frame->setAutoFillBackground(true);
+    QPalette black = mainWindow->frame->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    mainWindow->frame->setPalette(black);
     mainWindow->client = new ClientWidget;
-    mainWindow->setCentralWidget(mainWindow->client);
+    mainWindow->client->setParent(mainWindow->frame);
+    mainWindow->frame->client = mainWindow->client;
+    mainWindow->setCentralWidget(mainWindow->frame);
+    auto* idle = new QTimer(mainWindow->client);
+    idle->setSingleShot(true);
+    idle->setInterval(2000);
+    QObject::connect(idle, &QTimer::timeout, mainWindow, [] {
+        if (fullscreen && mainWindow->client->underMouse())
+            mainWindow->client->setCursor(Qt::BlankCursor);
+    });
+    mainWindow->client->pointerIdle = idle;
     surfaceHost.presentField = copyBufferToWindow;
     windowDC.connect(surfaceHost);
     // Pixels the toolkit would scale for the screen keep its way; so does any other platform.
@@ -480,7 +669,7 @@ QMainWindow* qtCreateMainWindow() {
         if (mainWindow->inFrame)
             mainWindow->frameChanged |= QRect(x, y, w, h);
         else
-            c->update(x, y, w, h);
+            c->update(zoomed(QRect(x, y, w, h)));
     };
     surfaceHost.opaqueBits = 0xFF000000u;
     auto* repeats = new AutoRepeatFilter;
@@ -494,17 +683,12 @@ QMainWindow* qtCreateMainWindow() {
     QScreen* screen = screenOf();
     const QRect sg = screen->geometry();
     // The window manager adds its frame outside; only the menu bar lies between frame and client.
-    const int32_t menu = mainWindow->menuBar()->sizeHint().height();
+    baseFont = QApplication::font();
+    baseMenuHeight = mainWindow->menuBar()->sizeHint().height();
+    const int32_t menu = baseMenuHeight;
     const WindowGeometry g = computeWindowGeometry(sg.width(), sg.height(), {0, 0, 0, menu});
-    MinMaxInfo limits{};
-    mainWindowProc(WM_GETMINMAXINFO, 0, reinterpret_cast<LParam>(&limits));
-    // The limits go on the top-level window, so that they reach the window manager's size hints.
-    mainWindow->client->setMinimumSize(limits.minTrackWidth, limits.minTrackHeight);
-    mainWindow->setMinimumSize(limits.minTrackWidth, limits.minTrackHeight + menu);
-    if (limits.maxTrackWidth > 0) {
-        mainWindow->client->setMaximumSize(limits.maxTrackWidth, limits.maxTrackHeight);
-        mainWindow->setMaximumSize(limits.maxTrackWidth, limits.maxTrackHeight + menu);
-    }
+    mainWindowProc(WM_GETMINMAXINFO, 0, reinterpret_cast<LParam>(&baseLimits));
+    applyWindowLimits(1);
     if (!g.maximizeBox) {
         mainWindow->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -516,24 +700,39 @@ QMainWindow* qtCreateMainWindow() {
     mainWindow->resize(kStartClientWidth, kStartClientHeight + menu);
     // The rule places the whole frame: ask the window manager for it before the window is shown.
     placedFrame = qtFrameExtentsBeforeShow(mainWindow);
+    // A zoom too large for this screen waits in the settings for a larger one.
+    const int z = std::min<int>(currentZoom(), largestWindowZoom());
+    windowZoom = z;
+    applyZoomLook(z);
+    applyWindowLimits(z);
     const QMargins& f = placedFrame;
-    const int32_t outerW = g.width + f.left() + f.right();
-    const int32_t outerH = g.height + f.top() + f.bottom();
+    const int32_t outerW = z * g.width + f.left() + f.right();
+    const int32_t outerH = z * g.height + f.top() + f.bottom();
     const int32_t x = sg.x() + (sg.width() - outerW) / 2;
     const int32_t y = sg.y() + (sg.height() - outerH) / 2 - 10;
     // The client's own position: the window manager then puts the frame exactly around it.
     placedClient = QPoint(x + f.left(), y + f.top());
+    mainWindow->client->resize(z * kStartClientWidth, z * kStartClientHeight);
     mainWindow->setGeometry(
-        QRect(placedClient, QSize(kStartClientWidth, kStartClientHeight + menu)));
+        QRect(placedClient, QSize(z * kStartClientWidth, z * (kStartClientHeight + menu))));
     // The first size and move build the back buffer before the window is shown.
     mainWindowProc(WM_SIZE, SIZE_RESTORED, makeLParam(kStartClientWidth, kStartClientHeight));
-    mainWindowProc(WM_MOVE, 0, makeLParam(placedClient.x(), placedClient.y() + menu));
+    mainWindowProc(WM_MOVE, 0, makeLParam(placedClient.x(), placedClient.y() + z * menu));
     return mainWindow;
+}
+
+int qtZoom() {
+    return zoom;
+}
+
+QWidget* qtGameClient() {
+    return mainWindow->client;
 }
 
 void qtShowMainWindow() {
     if (destroyed) return;
     mainWindow->show();
+    if (inFullscreen()) setFullscreen(true);
     mainWindow->client->setFocus();
     mainWindow->client->invalid = true;
     mainWindow->client->erase = true;

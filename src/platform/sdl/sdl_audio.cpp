@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/mixer_gains.h"
+
 namespace {
 
 // 1024 frames at 48 kHz are 21 ms a period: a sound server then holds one period and an effect
@@ -107,8 +109,8 @@ void feedEffects(EffectInput& fx, int bytes) {
     }
 }
 
-void addInto(float* out, const float* in, int samples) {
-    for (int i = 0; i < samples; ++i) out[i] += in[i];
+void addInto(float* out, const float* in, int samples, float gain) {
+    for (int i = 0; i < samples; ++i) out[i] += gain * in[i];
 }
 
 // Both return whether anything came out.
@@ -118,18 +120,21 @@ bool mixEffects(float* out, int frames) {
     const int bytes = frames * kChannels * static_cast<int>(sizeof(float));
     feedEffects(fx, bytes);
     const int got = SDL_AudioStreamGet(fx.stream, mixer.scratch, bytes);
-    if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)));
+    if (got > 0)
+        addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)),
+                mixerGains.effects.load(std::memory_order_relaxed));
     return got > 0;
 }
 
 bool mixMusic(float* out, int frames) {
     MusicInput& m = mixer.music;
     if (m.source == nullptr) return false;
+    const float gain = mixerGains.music.load(std::memory_order_relaxed);
     const int bytes = frames * kChannels * static_cast<int>(sizeof(float));
     if (m.stream == nullptr) {
         const int got =
             m.source->pull(m.source->context, reinterpret_cast<uint8_t*>(mixer.scratch), bytes);
-        if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)));
+        if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)), gain);
         return got > 0;
     }
     for (int tries = 0; SDL_AudioStreamAvailable(m.stream) < bytes && tries < 16; ++tries) {
@@ -139,7 +144,7 @@ bool mixMusic(float* out, int frames) {
         SDL_AudioStreamPut(m.stream, mixer.pullBuffer, got);
     }
     const int got = SDL_AudioStreamGet(m.stream, mixer.scratch, bytes);
-    if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)));
+    if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)), gain);
     return got > 0;
 }
 
@@ -160,7 +165,7 @@ void SDLCALL callback(void*, Uint8* stream, int len) {
     bool sounded = mixer.tailFrames > 0;
     if (mixer.tailFrames > 0) {
         const int n = std::min(mixer.tailFrames, frames);
-        addInto(out, mixer.tail, n * kChannels);
+        addInto(out, mixer.tail, n * kChannels, mixerGains.effects.load(std::memory_order_relaxed));
         std::memmove(mixer.tail, mixer.tail + n * kChannels,
                      sizeof(float) * static_cast<size_t>((mixer.tailFrames - n) * kChannels));
         mixer.tailFrames -= n;
