@@ -23,7 +23,7 @@ Opened opened;
 
 void showPercent(DialogHost& host, int32_t id, int32_t percent) {
     char text[16];
-    std::snprintf(text, sizeof text, "%ld %%", static_cast<long>(percent));
+    (void)std::snprintf(text, sizeof text, "%ld %%", static_cast<long>(percent));
     host.setItemText(id, text);
 }
 
