@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "app/playback.h"
 #include "fixtures/app_flow.h"
 #include "fixtures/run_program.h"
 #include "game/level_start.h"
 #include "game/random.h"
+#include "gfx/screen_layout.h"
 #include "platform/joystick_host.h"
 #include "store/high_scores.h"
 #include "store/recording.h"
@@ -260,6 +263,33 @@ TEST_F(Recorded, APlaybackGoesOnAfterTheWindowsFirstActivationOnly) {
     mainWindowProc(WM_ACTIVATEAPP, 1, 0);
     EXPECT_EQ(gameClock.paused, 1);
     mainWindowProc(WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+// The window takes the recorded game's size, so the field is shown whole, without the resize
+// stopping the playback; the player's own size comes back at its end.
+TEST_F(Recorded, ThePlaybacksWindowTakesTheRecordedSizesAndGivesThePlayersBack) {
+    playEveryKindOfEvent();
+    mainWindowProc(WM_SIZE, SIZE_RESTORED, makeLParam(600, 500));
+    static std::vector<std::pair<int32_t, int32_t>> asked;
+    static void (*resize)(int32_t, int32_t);
+    asked.clear();
+    resize = windowHost.resizeClient;
+    windowHost.resizeClient = [](int32_t w, int32_t h) {
+        asked.emplace_back(w, h);
+        resize(w, h);
+    };
+    ASSERT_TRUE(startWindowPlayback(lastGame().c_str()));
+    frames(5);
+    EXPECT_EQ(gameClock.paused, 0);
+    EXPECT_EQ(screenLayout.clientWidth, 542);
+    // The recorded game was resized to 560 x 420 on its way.
+    for (int i = 0; i < 400 && asked.size() < 2; ++i) frames(1);
+    frames(3);
+    EXPECT_EQ(gameClock.paused, 0);
+    mainWindowProc(WM_KEYDOWN, VK_ESCAPE, 0);
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{542, 388}, {560, 420}, {600, 500}};
+    EXPECT_EQ(asked, expected);
+    windowHost.resizeClient = resize;
 }
 
 TEST_F(Recorded, EscapeEndsThePlaybackAndAForeignFileChangesNothing) {

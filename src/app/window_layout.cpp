@@ -17,6 +17,9 @@ int32_t lastClientHeight = kStartClientHeight;
 int32_t forcedWidth = 0;
 int32_t forcedHeight = 0;
 int32_t forcedMargin = 0;
+// The player's own client size, given back when the playback ends.
+int32_t ownWidth = 0;
+int32_t ownHeight = 0;
 
 void layOut(int32_t screenX) {
     if (forcedMargin > 0) screenX = screenXForMargin(forcedMargin);
@@ -36,15 +39,26 @@ void layOut(int32_t screenX) {
 
 void forceClientLayout(int32_t width, int32_t height, int32_t margin) {
     if (width == forcedWidth && height == forcedHeight && margin == forcedMargin) return;
+    if (forcedWidth == 0 && width > 0) {
+        ownWidth = lastClientWidth;
+        ownHeight = lastClientHeight;
+    }
     forcedWidth = width;
     forcedHeight = height;
     forcedMargin = margin;
     layOut(windowHost.clientOriginScreenX());
     if (messageLoopStarted) windowHost.invalidate(true);
+    // The window follows: the recorded game is shown whole, and the player's size comes back.
+    const int32_t w = width > 0 ? width : ownWidth;
+    const int32_t h = width > 0 ? height : ownHeight;
+    if (w > 0 && (w != lastClientWidth || h != lastClientHeight)) windowHost.resizeClient(w, h);
 }
 
 void OnMoveOrSize(uint32_t message, WParam wParam, LParam lParam) {
-    setPause(true, true);
+    // The size a playback asked for is its own doing, not the player's: it does not stop it.
+    const bool asked = message == WM_SIZE && wParam == SIZE_RESTORED && forcedWidth > 0 &&
+                       loWord(lParam) == forcedWidth && hiWord(lParam) == forcedHeight;
+    if (!asked) setPause(true, true);
     const int32_t screenX = windowHost.clientOriginScreenX();
     if (message == WM_SIZE) {
         if (wParam == SIZE_MINIMIZED) return;

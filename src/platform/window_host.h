@@ -65,6 +65,9 @@ struct WindowHost {
     int32_t (*largestZoom)();
     // Fullscreen on or off; returns whether the window is in fullscreen now.
     bool (*setFullscreen)(bool on);
+    // The client at this size in its own pixels, the window where it is (a playback shows the
+    // recorded game's size); the size arrives as WM_SIZE. Nothing in fullscreen.
+    void (*resizeClient)(int32_t width, int32_t height);
 };
 
 extern WindowHost windowHost;

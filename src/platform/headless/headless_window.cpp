@@ -88,6 +88,10 @@ void useHeadlessWindow() {
     h.setZoom = [](int32_t zoom) { headlessWindow.zoom = zoom; };
     h.largestZoom = [] { return headlessWindow.largestZoom; };
     h.setFullscreen = [](bool on) { return headlessWindow.fullscreen = on; };
+    h.resizeClient = [](int32_t w, int32_t hh) {
+        if (!headlessWindow.fullscreen)
+            windowHost.postMessage(WM_SIZE, SIZE_RESTORED, makeLParam(w, hh));
+    };
     // The menu items that start grey, as the real window builds them.
     for (int32_t i = 0; i < kMainMenuCount; ++i)
         if (kMainMenu[i].kind == MenuEntryKind::Item && kMainMenu[i].grey)

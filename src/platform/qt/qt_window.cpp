@@ -555,6 +555,9 @@ bool setFullscreen(bool on) {
 
 void fillWindowHost() {
     WindowHost& h = windowHost;
+    h.resizeClient = [](int32_t w, int32_t hh) {
+        if (!fullscreen) mainWindow->resize(zoom * w, zoom * (hh + baseMenuHeight));
+    };
     h.invalidate = [](bool erase) {
         ClientWidget* c = mainWindow->client;
         c->invalid = true;
