@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -351,18 +352,16 @@ struct Mode {
 
 class QtScreen : public testing::TestWithParam<Mode> {};
 
-TEST_P(QtScreen, TheWindowShowsTheRenderersFramePixelForPixel) {
-    const Mode m = GetParam();
-    Server server;
-    if (!server.start(m.serverShm, m.screen)) GTEST_SKIP() << "no Xvfb or xwininfo";
+// Runs `play` in a child of its own (a QApplication per display) and expects it to find no
+// failure; what it found comes back through a pipe.
+void expectNoFailures(Server& server, const std::function<std::string()>& play) {
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(out[0]);
-        const std::string failures =
-            playOnScreen(server.display, m.refuseShm, m.ownPath, m.settingsLines, m.zoom);
+        const std::string failures = play();
         (void)!write(out[1], failures.data(), failures.size());
         close(out[1]);
         server.pid = -1;  // the parent's to end
@@ -379,30 +378,19 @@ TEST_P(QtScreen, TheWindowShowsTheRenderersFramePixelForPixel) {
     EXPECT_EQ(failures, "");
 }
 
+TEST_P(QtScreen, TheWindowShowsTheRenderersFramePixelForPixel) {
+    const Mode m = GetParam();
+    Server server;
+    if (!server.start(m.serverShm, m.screen)) GTEST_SKIP() << "no Xvfb or xwininfo";
+    expectNoFailures(server, [&] {
+        return playOnScreen(server.display, m.refuseShm, m.ownPath, m.settingsLines, m.zoom);
+    });
+}
+
 TEST(QtScreenZoom, SizeHintsDoubleAt2xAndFullscreenComesBackToTheWindow) {
     Server server;
     if (!server.start(true, "1920x1080x24")) GTEST_SKIP() << "no Xvfb or xwininfo";
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(out[0]);
-        const std::string failures = zoomAndFullscreen(server.display);
-        (void)!write(out[1], failures.data(), failures.size());
-        close(out[1]);
-        server.pid = -1;
-        _exit(0);
-    }
-    close(out[1]);
-    std::string failures;
-    char chunk[4096];
-    for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) failures.append(chunk, n);
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    EXPECT_EQ(failures, "");
+    expectNoFailures(server, [&] { return zoomAndFullscreen(server.display); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
