@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Starts the game on a virtual screen, plays through the title screen, the new-game dialog, the
 # intro, a busy field, the pause, a lost level with its high-score entry and list, the speed
-# dialog, an open menu, two help pages, the sound and music dialogs, the save and load dialogs
-# and the cheats dialog, and saves a PNG of each into OUT (default build/screenshots). Needs the
-# packages of scripts/deps.sh.
+# dialog, an open menu, two help pages, the sound, music and volume dialogs, the title screen in
+# fullscreen, the save and load dialogs and the cheats dialog, and saves a PNG of each into OUT
+# (default build/screenshots). Needs the packages of scripts/deps.sh.
 #
 #   scripts/screenshots.sh [--no-build] [OUT]
 set -euo pipefail
@@ -154,6 +154,18 @@ shot_window '^Musik$' 15-music
 xdotool key Escape
 sleep 0.5
 xdotool windowfocus "$wid" 2>/dev/null || true
+# The volume dialog, left with Esc; then the title screen in fullscreen (F11) and back.
+xdotool key alt+o l
+wait_window '^Lautstärke$' 5
+shot_window '^Lautstärke$' 15a-volume
+xdotool key Escape
+sleep 0.5
+xdotool windowfocus "$wid" 2>/dev/null || true
+xdotool key F11
+sleep 1
+import -window root "$out/15b-fullscreen.png"
+xdotool key F11
+sleep 1
 # A new game saved, loaded back over the question, and the cheats dialog.
 start_new_game
 xdotool key alt+s s Return
