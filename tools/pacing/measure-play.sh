@@ -29,7 +29,8 @@
 #   --startup N  instead of playing: from the exec to the window's mapping (the X server's
 #              MapNotify, seen by xev on the root window), for the game (build/release/tovrin,
 #              its settings kept between starts as a player's are) and the peer if one is given,
-#              started in turn N times; prints each and the medians.
+#              started in turn N times, with a session bus as on a desktop (a private one unless
+#              one is set); prints each and the medians.
 #   --zoom N   the window at zoom N (1 to 4); --fullscreen the game in fullscreen (at the
 #              largest zoom the screen takes); --screen WxH the private Xvfb's size.
 set -euo pipefail
@@ -104,6 +105,7 @@ cleanup() {
   [ -z "${peerPid:-}" ] || kill "$peerPid" 2>/dev/null || true
   [ -z "${wmPid:-}" ] || kill "$wmPid" 2>/dev/null || true
   [ -z "${pulse:-}" ] || kill "$pulse" 2>/dev/null || true
+  [ -z "${busPid:-}" ] || kill "$busPid" 2>/dev/null || true
   [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -208,6 +210,18 @@ if [ -n "$startups" ]; then
   tovrin=$top/build/release/tovrin
   [ -x "$tovrin" ] || { echo "$tovrin is missing: make build" >&2; exit 1; }
   mkdir -p "$work/home"
+  # A desktop has a session bus; without one Qt and SDL each start dbus-launch to look for one,
+  # a cost no player's start has (about 3.6 ms here).
+  bus="the session bus"
+  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    bus="no session bus"
+    if command -v dbus-daemon >/dev/null; then
+      { read -r busAddress && read -r busPid; } \
+        < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+      export DBUS_SESSION_BUS_ADDRESS=$busAddress
+      bus="a session bus of its own"
+    fi
+  fi
   gameStarts=() peerStarts=()
   [ "$peer" != xgalaga ] || peerArgs+=(-nosound)
   for i in $(seq "$startups"); do
@@ -223,7 +237,7 @@ if [ -n "$startups" ]; then
   med() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
   line="exec to mapped, median of $startups: tovrin $(med "${gameStarts[@]}") ms"
   [ -z "$peer" ] || line+="  $peer $(med "${peerStarts[@]}") ms"
-  echo "$line  (uptime:$(uptime | sed 's/.*load average//'))"
+  echo "$line  ($bus; uptime:$(uptime | sed 's/.*load average//'))"
   exit 0
 fi
 
