@@ -161,23 +161,29 @@ std::string compareWindow(const QWidget* client, bool playing) {
     return found;
 }
 
-// In a process of its own (the toolkit is made once per process): the window on `display`, a
-// level played frame by frame, and the window read back after many frames. Returns what went
-// wrong, one line each; "" when everything held.
-std::string playOnScreen(const std::string& display, bool refuseShm, bool wantOwnPath,
-                         const std::string& settingsLines, int32_t zoom) {
+// The child's display, and a settings folder of its own with the lines given.
+void useDisplayAndSettings(const std::string& display, const char* folder,
+                           const std::string& settingsLines) {
     setenv("DISPLAY", display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    if (refuseShm)
-        setenv("QT_X11_NO_MITSHM", "1", 1);
-    else
-        unsetenv("QT_X11_NO_MITSHM");
-    const fs::path dir = fs::path(TOVRIN_TEST_TMP) / ("qt-screen-" + std::to_string(getpid()));
+    const fs::path dir = fs::path(TOVRIN_TEST_TMP) / (folder + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "Quenmar.ini") << "[Tovrin]\nQuickHelp=0\n" << settingsLines;
     setProfileDirectory(dir.string());
     setDataDirectory(TOVRIN_DATA_DIR);
+}
+
+// In a process of its own (the toolkit is made once per process): the window on `display`, a
+// level played frame by frame, and the window read back after many frames. Returns what went
+// wrong, one line each; "" when everything held.
+std::string playOnScreen(const std::string& display, bool refuseShm, bool wantOwnPath,
+                         const std::string& settingsLines, int32_t zoom) {
+    if (refuseShm)
+        setenv("QT_X11_NO_MITSHM", "1", 1);
+    else
+        unsetenv("QT_X11_NO_MITSHM");
+    useDisplayAndSettings(display, "qt-screen-", settingsLines);
 
     int argc = 1;
     char name[] = "test_qt_screen";
@@ -286,14 +292,7 @@ void settle(int rounds = 30) {
 // In a process of its own: the zoom from the menu doubles the size hints, and fullscreen on and
 // off brings the window back to its size and place.
 std::string zoomAndFullscreen(const std::string& display) {
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    const fs::path dir = fs::path(TOVRIN_TEST_TMP) / ("qt-zoom-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "Quenmar.ini") << "[Tovrin]\nQuickHelp=0\n";
-    setProfileDirectory(dir.string());
-    setDataDirectory(TOVRIN_DATA_DIR);
+    useDisplayAndSettings(display, "qt-zoom-", "");
     int argc = 1;
     char name[] = "test_qt_screen";
     char* argv[] = {name, nullptr};
