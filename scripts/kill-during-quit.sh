@@ -23,7 +23,7 @@ Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
 xvfb=$!
 sleep 2
 
-# The old file holds one key; the game's save adds the other thirteen.
+# The old file holds one key; the game's save adds the other settings and the list.
 old=$'[Tovrin]\nQuickHelp=0'
 quit() {  # starts the game, opens "Spiel" and chooses "Beenden"
   DISPLAY=$display XDG_CONFIG_HOME=$work SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>&1 &
@@ -35,7 +35,8 @@ quit() {  # starts the game, opens "Spiel" and chooses "Beenden"
   sleep 0.2
   DISPLAY=$display xdotool key e 2>/dev/null
 }
-settingKeys='^(GameSpeed|GameSpeedUT|GameSpeedMS|PerfDisplay|Shadows|BackText|QuickHelp|SoundEffects|SoundEffWhen|Joystick|Music|MidiFile|StartTrack|EndTrack)='
+settingKeys='^(GameSpeed|GameSpeedUT|GameSpeedMS|PerfDisplay|Shadows|BackText|QuickHelp|SoundEffects|SoundEffWhen|Joystick|Music|MidiFile|StartTrack|EndTrack|Zoom|Fullscreen|EffectsVolume|MusicVolume)='
+settingCount=18
 kept=0 saved=0 torn=0 left=0
 for _ in $(seq "$runs"); do
   rm -f "$work"/.Quenmar.ini.*
@@ -52,7 +53,8 @@ for _ in $(seq "$runs"); do
   settings=$(grep -cE "$settingKeys" "$file")
   if [ "$(cat "$file")" = "$old" ]; then
     kept=$((kept + 1))
-  elif [ "$list" = 40 ] && [ "$settings" = 14 ] && [ "$lines" = 55 ]; then
+  elif [ "$list" = 40 ] && [ "$settings" = "$settingCount" ] &&
+    [ "$lines" = $((1 + 40 + settingCount)) ]; then
     saved=$((saved + 1))
   else
     torn=$((torn + 1))
