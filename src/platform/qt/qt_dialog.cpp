@@ -183,19 +183,6 @@ public:
     QRect screenGeometry() const;
 };
 
-// The mnemonic character of a control's text ("&OK" -> 'o'), 0 for none.
-QChar mnemonic(const QString& text) {
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != u'&') continue;
-        if (text[i + 1] == u'&') {
-            ++i;
-            continue;
-        }
-        return text[i + 1].toCaseFolded();
-    }
-    return QChar();
-}
-
 class TemplateDialog final : public QDialog {
 public:
     TemplateDialog(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {}
@@ -263,13 +250,13 @@ private:
             QWidget* w = e.widget;
             if (!w->isEnabled() || w->isHidden()) continue;
             if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-                if (mnemonic(b->text()) != key) continue;
+                if (qtMnemonic(b->text()) != key) continue;
                 b->setFocus(Qt::ShortcutFocusReason);
                 b->click();
                 return true;
             }
             if (auto* l = qobject_cast<QLabel*>(w)) {
-                if (l->buddy() == nullptr || mnemonic(l->text()) != key) continue;
+                if (l->buddy() == nullptr || qtMnemonic(l->text()) != key) continue;
                 l->buddy()->setFocus(Qt::ShortcutFocusReason);
                 return true;
             }
@@ -517,6 +504,18 @@ QWidget* buildItem(QWidget* parent, const DialogTemplate& t, int32_t i, QButtonG
 }
 
 }  // namespace
+
+QChar qtMnemonic(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toCaseFolded();
+    }
+    return QChar();
+}
 
 QFont qtDialogFont() {
     const QString classic = QStringLiteral("MS Sans Serif");

@@ -3,7 +3,9 @@
 
 #include "platform/dialog_host.h"
 
+class QChar;
 class QDialog;
+class QString;
 class QFont;
 class QWidget;
 
@@ -21,6 +23,10 @@ void qtDialogBaseUnits(const QFont& font, int32_t* baseX, int32_t* baseY);
 // runs it modally. Returns null when the procedure ended the dialog during Init.
 QDialog* qtBuildDialog(QWidget* owner, const DialogTemplate& dialog, DialogProc proc,
                        int32_t* endedInInit);
+
+// The mnemonic letter of a control's or menu item's text ("Be&enden" -> 'e'), case-folded; none
+// (a null QChar) for a text without one or with only "&&".
+QChar qtMnemonic(const QString& text);
 
 // Builds, runs modally and deletes the dialog; its end result.
 int32_t qtRunDialog(QWidget* owner, const DialogTemplate& dialog, DialogProc proc);
