@@ -154,11 +154,14 @@ protected:
 
     void resizeEvent(QResizeEvent*) override { sendSize(); }
 
-    void keyPressEvent(QKeyEvent* e) override {
-        // F11 and Alt+Enter toggle fullscreen; Esc never does, it belongs to the game.
+    // F11 and Alt+Enter toggle fullscreen; Esc never does, it belongs to the game.
+    static bool isFullscreenKey(const QKeyEvent* e) {
         const bool altEnter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
                               (e->modifiers() & Qt::AltModifier) != 0;
-        if (e->key() == Qt::Key_F11 || altEnter) {
+        return e->key() == Qt::Key_F11 || altEnter;
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (isFullscreenKey(e)) {
             if (!e->isAutoRepeat()) windowHost.postMessage(WM_COMMAND, kCmdFullscreen, 0);
             return;
         }
@@ -167,7 +170,7 @@ protected:
         mainWindowProc(WM_KEYDOWN, static_cast<WParam>(vk), e->isAutoRepeat() ? kKeyWasDown : 0);
     }
     void keyReleaseEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_F11) return;
+        if (isFullscreenKey(e)) return;
         const int32_t vk = virtualKey(e);
         if (vk == 0) return QWidget::keyReleaseEvent(e);
         if (e->isAutoRepeat()) return;  // a held key sends no key-up until it is let go
@@ -292,16 +295,6 @@ protected:
 MainWindow* mainWindow = nullptr;
 bool destroyed = false;
 
-// The mnemonic letter of a menu text ("Be&enden" -> 'e'), none for "&&".
-QChar mnemonicOf(const QString& text) {
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != u'&') continue;
-        if (text[i + 1] != u'&') return text[i + 1].toCaseFolded();
-        ++i;
-    }
-    return QChar();
-}
-
 // A letter chooses the one enabled item it is the mnemonic of at once, even where a greyed item
 // has it too; where enabled items share it, each press moves to the next of them. Greyed items
 // never take it.
@@ -323,7 +316,7 @@ protected:
         for (QAction* a : actions()) {
             if (a == activeAction()) pastCurrent = true;
             if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
-            if (mnemonicOf(a->text()) != key) continue;
+            if (qtMnemonic(a->text()) != key) continue;
             ++count;
             if (first == nullptr) first = a;
             if (pastCurrent && a != activeAction() && afterCurrent == nullptr) afterCurrent = a;
