@@ -1,5 +1,8 @@
 #include "app/menu_commands.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/display_commands.h"
 #include "app/main_window.h"
 #include "audio/music_player.h"
@@ -104,15 +107,12 @@ void centreMainWindow() {
 
 }  // namespace
 
-// What a playback leaves out: it plays one recorded game, which nothing may change.
-bool isGameCommand(int32_t id) {
-    return id == kCmdNewGame || id == kCmdLoadGame || id == kCmdSaveGame || id == kCmdCheats ||
-           id == kCmdRestartLevel || id == kCmdKeyboard || id == kCmdJoystick || id == kCmdSpeed;
-}
-
 void onCommand(int32_t id) {
     setPause(true, true);
-    if (playback.active && isGameCommand(id)) return;
+    if (playback.active &&
+        std::find(std::begin(kPlaybackBlockedCommands), std::end(kPlaybackBlockedCommands), id) !=
+            std::end(kPlaybackBlockedCommands))
+        return;
     switch (id) {
         case kCmdNewGame:
             newGame();

@@ -27,11 +27,8 @@ PlayerSettings kept{};
 // Started before the desktop first activated the window.
 bool waitsForActivation = false;
 
-constexpr int32_t kGreyedCommands[] = {kCmdNewGame,  kCmdLoadGame, kCmdSaveGame, kCmdCheats,
-                                       kCmdKeyboard, kCmdJoystick, kCmdSpeed,    kCmdRestartLevel};
-
 void enableGameCommands(bool enabled) {
-    for (int32_t id : kGreyedCommands) windowHost.enableMenuItem(id, enabled);
+    for (int32_t id : kPlaybackBlockedCommands) windowHost.enableMenuItem(id, enabled);
 }
 
 // The timer reads the speed: it changes only while the clock stands.
@@ -120,13 +117,13 @@ void stopWindowPlayback(bool showTitle) {
     settings.gameSpeedMS = kept.speedMs;
     settings.gameSpeedUT = kept.speedTicks;
     settings.joystick = kept.joystick;
+    // A window on its way out needs only the player's settings back, for the save at the quit.
+    if (!showTitle) return;
     forceClientLayout(0, 0, 0);
     enableGameCommands(true);
     // Save and restart need a running game.
     windowHost.enableMenuItem(kCmdSaveGame, false);
     windowHost.enableMenuItem(kCmdRestartLevel, false);
-    if (showTitle) {
-        windowHost.invalidate(true);
-        windowHost.updateWindow();
-    }
+    windowHost.invalidate(true);
+    windowHost.updateWindow();
 }

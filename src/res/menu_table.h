@@ -44,3 +44,9 @@ enum MenuCommand : int32_t {
     kCmdVolume = 360,
 };
 constexpr int32_t kMostZoom = 4;
+
+// What a playback leaves out (greyed, and refused if sent): it plays one recorded game, which
+// nothing may change.
+constexpr int32_t kPlaybackBlockedCommands[] = {kCmdNewGame,  kCmdLoadGame,     kCmdSaveGame,
+                                                kCmdCheats,   kCmdRestartLevel, kCmdKeyboard,
+                                                kCmdJoystick, kCmdSpeed};
