@@ -8,5 +8,7 @@ bool startWindowPlayback(const char* path);
 // before that first activation goes on after it.
 void playbackWindowActivated();
 
-// Back to the title screen (Esc, the recording's end, the window's destruction).
+// Ends the playback and gives the player's settings back; with showTitle (Esc, the recording's
+// end) also the window's size, the menu and the title screen; without it (the window's
+// destruction) nothing of the window is touched.
 void stopWindowPlayback(bool showTitle);
