@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "game/level_table.h"
+
 Loadout loadout{};
 int32_t difficulty = 2;
 LoadoutSnapshot loadoutSnapshot{};
@@ -35,4 +37,15 @@ void addToScore(int64_t points) {
     loadout.score = static_cast<int32_t>(sum > INT32_MAX   ? INT32_MAX
                                          : sum < INT32_MIN ? INT32_MIN
                                                            : sum);
+}
+
+bool loadoutInRange(const Loadout& l) {
+    const auto within = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
+    if (!within(l.level, 0, kLevelCount - 1) || !within(l.weapon, 0, kWeaponCount - 1) ||
+        !within(l.energy, 1, 9) || !within(l.lives, 0, 9) || !within(l.range, 64, 288) ||
+        !within(l.rangeTarget, 64, 288))
+        return false;
+    for (int w = 0; w < kWeaponCount; ++w)
+        if (!within(l.shotCount[w], 0, 5) || !within(l.autofire[w], 0, 1)) return false;
+    return true;
 }

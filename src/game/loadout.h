@@ -27,6 +27,9 @@ extern int32_t difficulty;  // 0 "sehr leicht" .. 4 "sehr schwer"
 extern LoadoutSnapshot loadoutSnapshot;
 
 void resetLoadout();
+// Whether every field lies where the rules can take it (any score is); saved games and
+// recordings accept only such a loadout.
+bool loadoutInRange(const Loadout& l);
 // Adds to the score, stopping at the largest (or smallest) value a score can hold: a saved game
 // may bring a score near the limit, and a wrapped one would show as a large loss.
 void addToScore(int64_t points);

@@ -63,13 +63,9 @@ void valuesToLoadout(const int32_t* v, Loadout& l) {
 }
 
 bool loadoutSane(const int32_t* v) {
-    const auto in = [](int32_t x, int32_t lo, int32_t hi) { return x >= lo && x <= hi; };
-    if (!in(v[0], 0, kLevelCount - 1) || v[1] < 0 || !in(v[2], 1, 9) || !in(v[3], 0, 9) ||
-        !in(v[4], 64, 288) || !in(v[5], 64, 288) || !in(v[6], 0, kWeaponCount - 1))
-        return false;
-    for (int w = 0; w < kWeaponCount; ++w)
-        if (!in(v[7 + w], 0, 1) || !in(v[13 + w], 0, 5)) return false;
-    return true;
+    Loadout l{};
+    valuesToLoadout(v, l);
+    return loadoutInRange(l);
 }
 
 }  // namespace recording_fields

@@ -41,14 +41,7 @@ bool within(int32_t v, int32_t lo, int32_t hi) {
 
 // Every field indexes a table or a picture somewhere; a file that strays is not taken at all.
 bool inRange(const LoadoutSnapshot& s) {
-    const Loadout& l = s.loadout;
-    if (!within(l.level, 0, 99) || !within(l.weapon, 0, 5) || !within(l.energy, 1, 9) ||
-        !within(l.lives, 0, 9) || !within(l.range, 64, 288) || !within(l.rangeTarget, 64, 288) ||
-        !within(s.difficulty, 0, 4))
-        return false;
-    for (int w = 0; w < kWeaponCount; ++w)
-        if (!within(l.shotCount[w], 0, 5) || !within(l.autofire[w], 0, 1)) return false;
-    return true;
+    return loadoutInRange(s.loadout) && within(s.difficulty, 0, 4);
 }
 
 void error(const char* text) {
