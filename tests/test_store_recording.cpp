@@ -414,6 +414,24 @@ TEST(RecordingReader, ReadsAWholeRecording) {
     EXPECT_EQ(r.events[4].values[2 + 13 + 1], 3);
 }
 
+// A saved game may hold any score, so the recording of a game begun from it must read back.
+TEST(RecordingReader, TakesAnyScoreASavedGameCanBring) {
+    Recording r;
+    const std::string text = replaced(kHeader + kEvents, "loadout 0 0 9", "loadout 0 -5 9");
+    ASSERT_EQ(parseRecording(text, r).problem, RecordingProblem::None);
+    EXPECT_EQ(r.start.loadout.score, -5);
+}
+
+// A file of tiny lines under the size limit still cannot hold more events than the cap.
+TEST(RecordingReader, RefusesMoreEventsThanTheCap) {
+    std::string text = kHeader;
+    for (std::size_t i = 0; i <= kMaxRecordingEvents; ++i) text += "0 retry\n";
+    Recording r;
+    const RecordingReadResult result = parseRecording(text, r);
+    EXPECT_EQ(result.problem, RecordingProblem::Damaged);
+    EXPECT_EQ(result.line, static_cast<int32_t>(7 + kMaxRecordingEvents)) << result.detail;
+}
+
 TEST(RecordingReader, RefusesBadFilesAndNamesTheLine) {
     const std::string good = kHeader + kEvents;
     const std::string longLine = "5 down " + std::string(300, 'x') + "\n";

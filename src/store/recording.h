@@ -17,6 +17,9 @@ constexpr int32_t kRecordingFormat = 1;
 constexpr std::size_t kMaxRecordingBytes = std::size_t{64} << 20;
 constexpr std::size_t kMaxRecordingLine = 256;
 constexpr int64_t kMaxRecordingStep = 100'000'000;  // more than three weeks of play
+// A busy half hour holds some 12,000 events; the cap keeps a file of tiny lines from taking a
+// gigabyte of memory while it is read.
+constexpr std::size_t kMaxRecordingEvents = 1'000'000;
 // Steps between two checks of the play state (tests check every step).
 extern int32_t recordingCheckEvery;
 

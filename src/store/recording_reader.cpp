@@ -187,6 +187,8 @@ RecordingReadResult parseRecording(std::string_view text, Recording& out) {
                 if (!parseEvent(r, e)) return damaged(lineNumber, "not an event of this format");
                 lastStep = step;
                 ended = e.kind == RecordedKind::End;
+                if (out.events.size() == kMaxRecordingEvents)
+                    return damaged(lineNumber, "more than 1000000 events");
                 out.events.push_back(e);
                 break;
             }
