@@ -130,7 +130,12 @@ bool writeInPlace(const std::string& target, bool exists, mode_t mode, const cha
         const int reserved = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
         // A file system without the call takes the bytes as they come.
         ok = reserved == 0 || reserved == EOPNOTSUPP || reserved == EINVAL;
-        if (!ok) errno = reserved;
+        if (!ok) {
+            // A reservation cut short may already have grown the file: give the old one back
+            // its own length.
+            (void)!::ftruncate(fd, st.st_size);
+            errno = reserved;
+        }
     }
     ok = ok && writeAll(fd, data, size) && ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
          ::fsync(fd) == 0;
