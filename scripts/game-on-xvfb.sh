@@ -9,7 +9,11 @@
 start_game_on_xvfb() {
   local n=$((100 + RANDOM % 300))
   while [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-  [ -z "${XVFB_DISPLAY:-}" ] || n=${XVFB_DISPLAY#:}
+  if [ -n "${XVFB_DISPLAY:-}" ]; then
+    n=${XVFB_DISPLAY#:}
+    # Never the game on somebody else's server.
+    [ ! -e "/tmp/.X$n-lock" ] || { echo "$XVFB_DISPLAY: an X server already runs there" >&2; return 1; }
+  fi
   Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   local driver=disk

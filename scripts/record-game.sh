@@ -25,13 +25,14 @@ printf '[Tovrin]\nQuickHelp=0\n' >"$work/config/Quenmar.ini"
 
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $game_pid $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill ${game_pid:-} $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 export DISPLAY=$display XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state \
   SDL_AUDIODRIVER=dummy
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 "$top/build/release/tovrin" >"$work/game.log" 2>&1 &
 game_pid=$!
-wid=$(xdotool search --sync --onlyvisible --name '^Tovrin$' | head -1)
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tovrin$' | head -1)
+[ -n "$wid" ] || { echo "the game's window did not show" >&2; exit 1; }
 sleep 1
 xdotool windowfocus "$wid" 2>/dev/null || true
 
