@@ -265,6 +265,21 @@ TEST_F(Recorded, APlaybackGoesOnAfterTheWindowsFirstActivationOnly) {
     mainWindowProc(WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
+// Without a window manager the window may never be activated at start; a pause that comes
+// first must end the wait, or the next activation would resume a playback the player stopped.
+TEST_F(Recorded, APauseBeforeTheFirstActivationEndsTheWaitForIt) {
+    playEveryKindOfEvent();
+    const std::pair<uint32_t, WParam> pauses[] = {{WM_ACTIVATEAPP, 0}, {WM_MENUSELECT, 0}};
+    for (const auto& [message, wParam] : pauses) {
+        ASSERT_TRUE(startWindowPlayback(lastGame().c_str()));
+        frames(5);
+        mainWindowProc(message, wParam, 0);
+        mainWindowProc(WM_ACTIVATEAPP, 1, 0);
+        EXPECT_EQ(gameClock.paused, 1) << message;
+        mainWindowProc(WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+}
+
 // The window takes the recorded game's size, so the field is shown whole, without the resize
 // stopping the playback; the player's own size comes back at its end.
 TEST_F(Recorded, ThePlaybacksWindowTakesTheRecordedSizesAndGivesThePlayersBack) {

@@ -173,10 +173,14 @@ int64_t mainWindowProc(uint32_t message, WParam wParam, LParam lParam) {
             return 0;
         case WM_MENUSELECT:
             setPause(true, true);
+            playbackPausedOtherwise();
             return 0;
         case WM_ACTIVATEAPP:
             setPause(true, true);
-            if (wParam != 0) playbackWindowActivated();
+            if (wParam != 0)
+                playbackWindowActivated();
+            else
+                playbackPausedOtherwise();
             return 0;
         case WM_GETMINMAXINFO: {
             auto* info = reinterpret_cast<MinMaxInfo*>(lParam);

@@ -108,6 +108,10 @@ void playbackWindowActivated() {
     if (playback.active) setPause(false, false);
 }
 
+void playbackPausedOtherwise() {
+    waitsForActivation = false;
+}
+
 void stopWindowPlayback(bool showTitle) {
     waitsForActivation = false;
     if (!playback.active) return;
