@@ -22,6 +22,7 @@
 
 #include "fixtures/bound_by_permissions.h"
 #include "fixtures/text_file.h"
+#include "platform/file_replace.h"
 #include "platform/profile.h"
 
 namespace fs = std::filesystem;
@@ -562,6 +563,32 @@ TEST_F(Profile, DirectoryFollowsTheEnvironmentUnlessSet) {
         ScopedEnv unsetHome("HOME", home);
         EXPECT_EQ(profileDirectory(), expected);
     }
+}
+
+// The recordings' folder follows the same rules: an absolute XDG_STATE_HOME, else the home's
+// .local/state; a relative variable is passed over, and the folder made is private.
+TEST_F(Profile, TheStateFolderComesFromAnAbsoluteVariableOrTheHome) {
+    const std::string home = dir + "/home", state = dir + "/state";
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string expected;
+    } cases[] = {
+        {state.c_str(), home.c_str(), state + "/tovrin"},
+        {nullptr, home.c_str(), home + "/.local/state/tovrin"},
+        {"relative/state", home.c_str(), home + "/.local/state/tovrin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        ScopedEnv xdg("XDG_STATE_HOME", c.xdg);
+        ScopedEnv homeVariable("HOME", c.home);
+        setStateDirectory(nullptr);
+        EXPECT_EQ(stateDirectory(), c.expected);
+        struct stat st {};
+        ASSERT_EQ(::stat(c.expected.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+    setStateDirectory(nullptr);
 }
 
 // A user the password database does not know, with no variables: defaults, and nothing written

@@ -26,3 +26,7 @@ std::string findDataDirectory(std::vector<std::string>* tried = nullptr);
 
 // One German line on stderr for each folder tried.
 void reportDataDirectoriesTried(const std::vector<std::string>& tried);
+
+// The user's home folder: $HOME when it is absolute, else the one the system knows for us (a
+// service, a cleared environment); empty when neither names an absolute path.
+std::string homeDirectory();

@@ -1,6 +1,5 @@
 // Initialisation files ("private profiles") on POSIX. A file is a few KB, read whole on every call
 // and written back whole; only start-up and shutdown use it, so simplicity wins over speed.
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/file_replace.h"
+#include "platform/posix/directories.h"
 #include "platform/profile.h"
 #include "platform/regular_file.h"
 
@@ -324,20 +324,8 @@ std::string profileDirectory() {
     if (!directoryOverride().empty()) return directoryOverride();
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg != nullptr && xdg[0] == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + "/.config";
-    // Without either (a service, a cleared environment), the home the system knows for us.
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
-           buffer.size() < (std::size_t{1} << 20)) {
-        buffer.resize(buffer.size() * 2);
-    }
-    if (found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/')
-        return std::string(found->pw_dir) + "/.config";
-    return {};
+    const std::string home = homeDirectory();
+    return home.empty() ? std::string() : home + "/.config";
 }
 
 void setProfileDirectory(const std::string& directory) {

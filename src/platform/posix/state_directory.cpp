@@ -1,4 +1,3 @@
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,18 +6,12 @@
 #include <string>
 
 #include "platform/file_replace.h"
+#include "platform/posix/directories.h"
 
 namespace {
 
 std::string chosen;
 bool looked = false;
-
-std::string homeDirectory() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') return home;
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_dir != nullptr)
-        return pw->pw_dir;
-    return {};
-}
 
 // Every missing folder of an absolute path, the last one private.
 bool makeFolders(const std::string& path) {
