@@ -30,9 +30,14 @@ int32_t readInRange(const char* key, int32_t def, int32_t lowest, int32_t highes
 }  // namespace
 
 void loadSettings() {
-    settings.gameSpeed = readInt("GameSpeed", kDefaults.gameSpeed);
-    settings.gameSpeedUT = readInt("GameSpeedUT", kDefaults.gameSpeedUT);
-    settings.gameSpeedMS = readInt("GameSpeedMS", kDefaults.gameSpeedMS);
+    // Hand-edited files are taken as they are, except where a value would break the clock: the
+    // speed dialog divides by both speeds and the frame statistic multiplies gameSpeedUT by 50, so
+    // 0 would divide by zero and a huge value would overflow; and a timer interval the timer
+    // refuses would leave every game standing still. Everything else only selects nothing in a
+    // dialog.
+    settings.gameSpeed = readInRange("GameSpeed", kDefaults.gameSpeed, 1, 1000);
+    settings.gameSpeedUT = readInRange("GameSpeedUT", kDefaults.gameSpeedUT, 1, 1000);
+    settings.gameSpeedMS = readInRange("GameSpeedMS", kDefaults.gameSpeedMS, 1, 1000);
     settings.perfDisplay = readInt("PerfDisplay", kDefaults.perfDisplay);
     settings.shadows = readInt("Shadows", kDefaults.shadows);
     settings.backText = readInt("BackText", kDefaults.backText);
@@ -51,19 +56,6 @@ void loadSettings() {
     settings.fullscreen = readInRange("Fullscreen", kDefaults.fullscreen, 0, 1);
     settings.effectsVolume = readInRange("EffectsVolume", kDefaults.effectsVolume, 0, 100);
     settings.musicVolume = readInRange("MusicVolume", kDefaults.musicVolume, 0, 100);
-
-    // Hand-edited files are taken as they are, except where a value would break the clock: the
-    // speed dialog divides by both speeds and the frame statistic multiplies gameSpeedUT by 50, so
-    // 0 would divide by zero and a huge value would overflow; and a timer interval the timer
-    // refuses would leave every game standing still. Everything else only selects nothing in a
-    // dialog.
-    if (settings.gameSpeed < 1 || settings.gameSpeed > 1000)
-        settings.gameSpeed = kDefaults.gameSpeed;
-    if (settings.gameSpeedUT < 1 || settings.gameSpeedUT > 1000) {
-        settings.gameSpeedUT = kDefaults.gameSpeedUT;
-    }
-    if (settings.gameSpeedMS < 1 || settings.gameSpeedMS > 1000)
-        settings.gameSpeedMS = kDefaults.gameSpeedMS;
 }
 
 void collectSettingsWrites(SettingsWrites& out) {
