@@ -15,7 +15,8 @@ namespace {
 
 std::string le(uint32_t v, int bytes) {
     std::string b(static_cast<size_t>(bytes), '\0');
-    for (int i = 0; i < bytes; ++i) b[static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+    for (int i = 0; i < bytes && i < 4; ++i)
+        b[static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
     return b;
 }
 
@@ -42,7 +43,8 @@ std::string presetData(const std::vector<Preset>& presets, int instruments, bool
         phdr += name20(p.name) + le(p.program, 2) + le(p.bank, 2) + le(bags, 2) + le(0, 12);
         for (int i : p.instruments) {
             pbag += le(bags, 2) + le(0, 2);
-            pgen += le(41, 2) + le(damaged ? 99 : i, 2);
+            pgen += le(41, 2);
+            pgen += le(damaged ? 99 : i, 2);
             ++bags;
         }
     }
@@ -55,7 +57,7 @@ std::string presetData(const std::vector<Preset>& presets, int instruments, bool
         ibag += le(i, 2) + le(i, 2);
         igen += le(53, 2) + le(i, 2);
         imod += le(0x0502, 2) + le(48, 2) + le(960 + i, 2) + le(0, 4);
-        shdr += name20("S" + digit) + le(i * 100, 4) + le(0, 26);
+        shdr += name20("S" + digit) + le(i * 100, 4) + le(0, 22);
     }
     inst += name20("EOI") + le(instruments, 2);
     ibag += le(instruments, 2) + le(instruments, 2);
