@@ -30,6 +30,7 @@
     X(fluid_player_get_current_tick)
 
 struct FluidLibrary {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): a name to declare, not an expression
 #define TOVRIN_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
     TOVRIN_FLUID_FUNCTIONS(TOVRIN_FLUID_MEMBER)
 #undef TOVRIN_FLUID_MEMBER
