@@ -45,8 +45,8 @@ check-clang: deps
 # Every fuzz target under libFuzzer, instrumented and with the sanitizers, for FUZZ_SECONDS each
 # (clang; into build/fuzz). Fails on any crash, leak or timeout.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = fuzz_graphics_sheet fuzz_profile fuzz_riff fuzz_midi fuzz_saved_game fuzz_cd_image \
-	fuzz_recording
+FUZZ_TARGETS = fuzz_graphics_sheet fuzz_profile fuzz_riff fuzz_midi fuzz_soundfont fuzz_saved_game \
+	fuzz_cd_image fuzz_recording
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz --target $(FUZZ_TARGETS) fuzz_seeds
