@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
     write("fuzz_riff", "junk-chunk.wav", wave(true));
     write("fuzz_midi", "two-tracks.mid", seeds::smf());
     write("fuzz_midi", "wrapped.rmi", seeds::rmid());
+    write("fuzz_soundfont", "three-presets.pdta", seeds::soundFontPresets());
     write("fuzz_saved_game", "level-7.sav", savedGame(6, 1234));
     write("fuzz_saved_game", "level-100.sav", savedGame(99, 2147483000));
     const std::vector<Bytes> cd = seeds::cdImageSeeds();

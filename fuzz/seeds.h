@@ -59,6 +59,48 @@ inline Bytes rmid() {
 }
 
 // A Nero image: `tracks` audio tracks of one sector each, the disc-at-once chain and the footer.
+// A SoundFont's preset data (the sub-chunks of its LIST pdta): programs 0 and 1 in bank 0 and a
+// drum kit on program 0 in bank 128, on instruments 0, 1 + 2 and 3; instrument i plays sample i.
+inline Bytes soundFontPresets() {
+    const auto put = [](Bytes& b, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(i < 4 ? v >> (8 * i) : 0));
+    };
+    Bytes phdr, pbag, pmod(10), pgen, inst, ibag, imod, igen, shdr;
+    const uint32_t program[] = {0, 1, 0, 0}, bank[] = {0, 0, 128, 0}, firstBag[] = {0, 1, 3, 4};
+    for (int p = 0; p < 4; ++p) {
+        phdr.insert(phdr.end(), 20, static_cast<uint8_t>('A' + p));
+        put(phdr, program[p], 2);
+        put(phdr, bank[p], 2);
+        put(phdr, firstBag[p], 2);
+        put(phdr, 0, 12);
+    }
+    for (uint32_t i = 0; i <= 4; ++i) {
+        put(pbag, i, 2);
+        put(pbag, 0, 2);
+        put(pgen, i < 4 ? 41 : 0, 2);
+        put(pgen, i < 4 ? i : 0, 2);
+        inst.insert(inst.end(), 20, static_cast<uint8_t>('a' + i));
+        put(inst, i, 2);
+        put(ibag, i, 2);
+        put(ibag, i, 2);
+        put(imod, i < 4 ? 0x0502 : 0, 2);
+        put(imod, 0, 8);
+        put(igen, i < 4 ? 53 : 0, 2);
+        put(igen, i < 4 ? i : 0, 2);
+        shdr.insert(shdr.end(), 20, 's');
+        put(shdr, i * 100, 4);
+        put(shdr, 0, 22);
+    }
+    Bytes out;
+    const char* ids[] = {"phdr", "pbag", "pmod", "pgen", "inst", "ibag", "imod", "igen", "shdr"};
+    const Bytes* lists[] = {&phdr, &pbag, &pmod, &pgen, &inst, &ibag, &imod, &igen, &shdr};
+    for (int i = 0; i < 9; ++i) {
+        const Bytes c = riffChunk(ids[i], *lists[i]);
+        out.insert(out.end(), c.begin(), c.end());
+    }
+    return out;
+}
+
 inline Bytes nrg(int tracks) {
     Bytes cue;
     const auto entry = [&cue](int track, int index, int32_t lsn) {

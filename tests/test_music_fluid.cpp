@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "fixtures/text_file.h"
+#include "platform/fluid/fluid_library.h"
 #include "platform/fluid/fluid_midi.h"
 #include "platform/sdl/sdl_audio.h"
 
@@ -194,6 +196,72 @@ TEST_F(FluidMidiTest, FilesItCannotPlayFailTheOpen) {
     }
 }
 
+TEST_F(FluidMidiTest, WithoutFluidSynthTheDeviceFailsToOpenWithOneLine) {
+    // A library not there, and one that is but holds none of FluidSynth's functions.
+    for (const char* library : {"/nonexistent/libfluidsynth.so.3", "libm.so.6"}) {
+        fluidLibrarySetName(library);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(openFile(kTune, 45), MCIERR_FAILED) << library;
+        EXPECT_EQ(fluidMidiSource(), nullptr) << library;
+        EXPECT_EQ(openFile(kTune, 46), MCIERR_FAILED) << library;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind("Tovrin: keine MIDI-Musik, FluidSynth fehlt (", 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    fluidLibrarySetName("libfluidsynth.so.3");
+    EXPECT_EQ(openFile(kTune, 47), MCIERR_NONE);
+}
+
+TEST_F(FluidMidiTest, TheTuneSoundsAsWithTheWholeSoundFont) {
+    const char* font = "/usr/share/sounds/sf2/default-GM.sf2";
+    if (!std::filesystem::exists(font)) GTEST_SKIP() << font << " missing";
+    ASSERT_EQ(openFile(kTune, 48), MCIERR_NONE);
+    ASSERT_EQ(fluidMidiDriver.command(MCI_PLAY, MCI_NOTIFY, nullptr), MCIERR_NONE);
+    const long frames = 20L * rate();
+    const std::vector<float> heard = pull(frames);
+
+    // The same tune from FluidSynth alone, with the device's settings and the whole SoundFont.
+    fluid_settings_t* settings = fluid.new_fluid_settings();
+    fluid.fluid_settings_setnum(settings, "synth.sample-rate", rate());
+    fluid.fluid_settings_setnum(settings, "synth.gain", 0.85);
+    fluid.fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fluid.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fluid.fluid_settings_setint(settings, "synth.polyphony", 128);
+    fluid_synth_t* synth = fluid.new_fluid_synth(settings);
+    ASSERT_NE(fluid.fluid_synth_sfload(synth, font, 1), FLUID_FAILED);
+    fluid_player_t* player = fluid.new_fluid_player(synth);
+    const std::string tune = readText(kTune);
+    ASSERT_EQ(fluid.fluid_player_add_mem(player, tune.data(), tune.size()), FLUID_OK);
+    fluid.fluid_player_play(player);
+    std::vector<float> whole(2 * frames);
+    fluid.fluid_synth_write_float(synth, static_cast<int>(frames), whole.data(), 0, 2, whole.data(),
+                                  1, 2);
+    fluid.fluid_player_stop(player);
+    fluid.delete_fluid_player(player);
+    fluid.delete_fluid_synth(synth);
+    fluid.delete_fluid_settings(settings);
+
+    // Level by level over seconds: the note-ons fall on the synthesizer's blocks, so two
+    // synthesizers need not render the tune in the same phase, but a preset missing or another in
+    // its place changes the level of every window it sounds in.
+    const long window = rate();
+    double worst = 0;
+    int loudWindows = 0;
+    for (long w = 1; w < frames / window; ++w) {
+        double a = 0, b = 0;
+        for (long i = 2 * w * window; i < 2 * (w + 1) * window; ++i) {
+            a += double{heard[i]} * heard[i];
+            b += double{whole[i]} * whole[i];
+        }
+        if (dbfs(std::sqrt(b / (2.0 * window))) < -40.0) continue;
+        ++loudWindows;
+        worst = std::max(worst, std::fabs(10 * std::log10((a + 1e-12) / (b + 1e-12))));
+    }
+    std::printf("%d windows, the largest difference in level %.2f dB\n", loudWindows, worst);
+    EXPECT_GT(loudWindows, 10);
+    EXPECT_LT(worst, 1.0);
+}
+
 TEST(MidiFileReader, FindsTheLastTickAndRefusesDamage) {
     struct Case {
         const char* what;
@@ -233,6 +301,13 @@ TEST(MidiFileReader, FindsTheLastTickAndRefusesDamage) {
         const auto* data = reinterpret_cast<const uint8_t*>(c.bytes.data());
         EXPECT_EQ(midiFileLastTick(data, c.bytes.size()), c.lastTick) << c.what;
     }
+    // The programs the tune selects, under running status too; channel pressure selects none.
+    const std::string running = oneTrack + oneByteRunning;
+    std::bitset<128> programs;
+    EXPECT_EQ(midiFileLastTick(reinterpret_cast<const uint8_t*>(running.data()), running.size(),
+                               &programs),
+              1440);
+    EXPECT_EQ(programs, std::bitset<128>().set(5).set(6));
 }
 
 TEST(MidiFileReader, FindsTheTuneInsideARiffWrapperAndRefusesDamage) {

@@ -1,14 +1,16 @@
 #include "platform/fluid/fluid_midi.h"
 
-#include <fluidsynth.h>
-
 #include <algorithm>
+#include <bitset>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/file_source.h"
+#include "platform/fluid/fluid_library.h"
+#include "platform/fluid/soundfont_subset.h"
 #include "platform/sdl/sdl_audio.h"
 
 namespace {
@@ -29,6 +31,7 @@ struct Midi {
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;  // made at the first play
     std::vector<uint8_t> file;         // the open file, until its player is made
+    std::bitset<128> programs;         // the programs it selects, and 0 (a channel's first)
     uint32_t id = 0;
     int32_t lastTick = 0;
     bool started = false;    // fluid_player_play was called
@@ -79,31 +82,94 @@ std::string findSoundFont() {
     return found.empty() ? std::string() : found.front();
 }
 
+// The SoundFont FluidSynth reads through our loader: the presets of the programs in `programs`.
+struct Font {
+    std::string path;
+    std::bitset<128> programs;
+    SoundFontSubset subset;
+    bool whole = false;  // the subset could not be made: FluidSynth's own loader reads the file
+    int id = -1;         // FluidSynth's number of the loaded font
+};
+Font font;
+
+struct FontHandle {
+    FileSource file;
+    uint64_t position = 0;
+};
+
+// FluidSynth opens the file once to load the presets and again for each preset's samples (that
+// may be on the audio thread, at a program change).
+void* openFont(const char* path) {
+    if (font.whole || font.path != path) return nullptr;
+    auto* handle = new FontHandle;
+    if (!openFileSource(path, &handle->file)) {
+        delete handle;
+        return nullptr;
+    }
+    return handle;
+}
+
+int readFont(void* buffer, fluid_long_long_t count, void* h) {
+    auto* handle = static_cast<FontHandle*>(h);
+    if (count < 0 || !readSoundFontSubset(font.subset, handle->file, handle->position, buffer,
+                                          static_cast<size_t>(count)))
+        return FLUID_FAILED;
+    handle->position += static_cast<uint64_t>(count);
+    return FLUID_OK;
+}
+
+int seekFont(void* h, fluid_long_long_t offset, int origin) {
+    auto* handle = static_cast<FontHandle*>(h);
+    const auto base = static_cast<fluid_long_long_t>(origin == SEEK_CUR   ? handle->position
+                                                     : origin == SEEK_END ? font.subset.size()
+                                                                          : 0);
+    if (offset < -base || base + offset > static_cast<fluid_long_long_t>(font.subset.size()))
+        return FLUID_FAILED;
+    handle->position = static_cast<uint64_t>(base + offset);
+    return FLUID_OK;
+}
+
+fluid_long_long_t tellFont(void* h) {
+    return static_cast<fluid_long_long_t>(static_cast<FontHandle*>(h)->position);
+}
+
+int closeFont(void* h) {
+    auto* handle = static_cast<FontHandle*>(h);
+    closeFileSource(&handle->file);
+    delete handle;
+    return FLUID_OK;
+}
+
 // Once per run, at the first play (a file is only checked at its open, so a game that never plays
 // music never loads the SoundFont): FluidSynth renders only when our mixer asks, so its clock is
 // the sample count.
 bool ensureSynth() {
     if (midi.synth) return true;
-    const std::string font = findSoundFont();
-    if (font.empty()) return false;
-    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
-    fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
-    midi.settings = new_fluid_settings();
+    fluid.fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fluid.fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fluid.fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    fluid.fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
+    midi.settings = fluid.new_fluid_settings();
     if (!midi.settings) return false;
-    fluid_settings_setnum(midi.settings, "synth.sample-rate", kRate);
-    fluid_settings_setnum(midi.settings, "synth.gain", kGain);
-    fluid_settings_setstr(midi.settings, "player.timing-source", "sample");
-    // Only the instruments the tune selects are read: a third less memory than the whole font.
-    // Loading the whole font would also start a thread pool for the load, idle ever after.
-    fluid_settings_setint(midi.settings, "synth.dynamic-sample-loading", 1);
+    fluid.fluid_settings_setnum(midi.settings, "synth.sample-rate", kRate);
+    fluid.fluid_settings_setnum(midi.settings, "synth.gain", kGain);
+    fluid.fluid_settings_setstr(midi.settings, "player.timing-source", "sample");
+    // Samples are read for the presets the channels select, not for the whole font. Loading the
+    // whole font would also start a thread pool for the load, idle ever after.
+    fluid.fluid_settings_setint(midi.settings, "synth.dynamic-sample-loading", 1);
     // The tunes sound up to some 80 voices at once; the default 256 only hold memory.
-    fluid_settings_setint(midi.settings, "synth.polyphony", kPolyphony);
-    midi.synth = new_fluid_synth(midi.settings);
-    if (!midi.synth || fluid_synth_sfload(midi.synth, font.c_str(), 1) == FLUID_FAILED) {
-        if (midi.synth) delete_fluid_synth(midi.synth);
-        delete_fluid_settings(midi.settings);
+    fluid.fluid_settings_setint(midi.settings, "synth.polyphony", kPolyphony);
+    midi.synth = fluid.new_fluid_synth(midi.settings);
+    fluid_sfloader_t* loader = midi.synth ? fluid.new_fluid_defsfloader(midi.settings) : nullptr;
+    if (loader) {
+        // Tried before FluidSynth's own loaders, which read the whole file when ours declines.
+        fluid.fluid_sfloader_set_callbacks(loader, openFont, readFont, seekFont, tellFont,
+                                           closeFont);
+        fluid.fluid_synth_add_sfloader(midi.synth, loader);
+    }
+    if (!loader) {
+        if (midi.synth) fluid.delete_fluid_synth(midi.synth);
+        fluid.delete_fluid_settings(midi.settings);
         midi.synth = nullptr;
         midi.settings = nullptr;
         return false;
@@ -111,10 +177,29 @@ bool ensureSynth() {
     return true;
 }
 
+// The SoundFont with the presets of the open tune's programs, loaded again when a tune needs one
+// the loaded presets lack. Window thread, no player made: the audio thread does not render.
+bool ensureFont() {
+    if (font.id >= 0 && (midi.programs & ~font.programs).none()) return true;
+    const std::string path = findSoundFont();
+    if (path.empty()) return false;
+    if (font.id >= 0) fluid.fluid_synth_sfunload(midi.synth, font.id, 1);
+    font.id = -1;
+    font.path = path;
+    font.programs |= midi.programs;
+    FileSource file;
+    font.whole = !openFileSource(path.c_str(), &file) ||
+                 !makeSoundFontSubset(file, font.programs, &font.subset);
+    closeFileSource(&file);
+    if (font.whole) font.subset = SoundFontSubset{};
+    font.id = fluid.fluid_synth_sfload(midi.synth, path.c_str(), 1);
+    return font.id != FLUID_FAILED;
+}
+
 // Audio thread, mixer locked.
 int onTick(void*, int tick) {
     if (tick < midi.lastTick) return FLUID_OK;
-    fluid_player_seek(midi.player, 0);
+    fluid.fluid_player_seek(midi.player, 0);
     midi.restarted = true;
     midi.sinceRestart = 0;
     if (midi.notify) {
@@ -129,7 +214,8 @@ int pull(void*, uint8_t* dst, int bytes) {
     const int frames = bytes / 8;
     if (!midi.player || !midi.started || (!midi.playing && midi.gain <= 0)) return 0;
     auto* out = reinterpret_cast<float*>(dst);
-    if (fluid_synth_write_float(midi.synth, frames, out, 0, 2, out, 1, 2) != FLUID_OK) return 0;
+    if (fluid.fluid_synth_write_float(midi.synth, frames, out, 0, 2, out, 1, 2) != FLUID_OK)
+        return 0;
     if (midi.restarted && (midi.sinceRestart += frames) > kRate) midi.restarted = false;
     const float target = midi.playing ? 1.0f : 0.0f;
     if (midi.gain != target || target != 1.0f) {
@@ -175,9 +261,9 @@ void closeMidi() {
     midi.gain = 0;
     sdlAudioUnlock();
     if (player) {
-        fluid_player_stop(player);
-        delete_fluid_player(player);
-        fluid_synth_system_reset(midi.synth);
+        fluid.fluid_player_stop(player);
+        fluid.delete_fluid_player(player);
+        fluid.fluid_synth_system_reset(midi.synth);
     }
 }
 
@@ -190,10 +276,13 @@ uint32_t openMidi(uint32_t id, const MciOpenParms& open) {
     if (offset != 0 || length != bytes.size())
         bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
                      bytes.begin() + static_cast<std::ptrdiff_t>(offset + length));
-    const int32_t lastTick = midiFileLastTick(bytes.data(), bytes.size());
-    if (lastTick <= 0 || findSoundFont().empty()) return MCIERR_FAILED;
+    std::bitset<128> programs;
+    const int32_t lastTick = midiFileLastTick(bytes.data(), bytes.size(), &programs);
+    if (lastTick <= 0 || findSoundFont().empty() || !fluidLibraryLoad()) return MCIERR_FAILED;
+    programs.set(0);
     sdlAudioLock();
     midi.file = std::move(bytes);
+    midi.programs = programs;
     midi.id = id;
     midi.lastTick = lastTick;
     midi.source = MusicSource{PcmFormat::F32, 2, kRate, pull, nullptr};
@@ -204,14 +293,14 @@ uint32_t openMidi(uint32_t id, const MciOpenParms& open) {
 // The open file's player, made with the synthesizer at its first play (window thread).
 bool ensurePlayer() {
     if (midi.player) return true;
-    if (!ensureSynth()) return false;
-    fluid_player_t* player = new_fluid_player(midi.synth);
+    if (!ensureSynth() || !ensureFont()) return false;
+    fluid_player_t* player = fluid.new_fluid_player(midi.synth);
     if (!player) return false;
-    if (fluid_player_add_mem(player, midi.file.data(), midi.file.size()) != FLUID_OK) {
-        delete_fluid_player(player);
+    if (fluid.fluid_player_add_mem(player, midi.file.data(), midi.file.size()) != FLUID_OK) {
+        fluid.delete_fluid_player(player);
         return false;
     }
-    fluid_player_set_tick_callback(player, onTick, nullptr);
+    fluid.fluid_player_set_tick_callback(player, onTick, nullptr);
     sdlAudioLock();
     midi.player = player;
     midi.file.clear();
@@ -233,12 +322,12 @@ uint32_t command(uint32_t command, uint32_t flags, void* parms) {
             // The answer to our own end notice: the tune already started again without a gap.
             midi.restarted = false;
         } else {
-            if (fromStart) fluid_player_seek(midi.player, 0);
+            if (fromStart) fluid.fluid_player_seek(midi.player, 0);
             midi.playing = true;
         }
         midi.notify = (flags & MCI_NOTIFY) != 0;
         if (!midi.started) {
-            fluid_player_play(midi.player);
+            fluid.fluid_player_play(midi.player);
             midi.started = true;
         }
         sdlAudioUnlock();
@@ -263,7 +352,7 @@ const MusicSource* fluidMidiSource() {
 
 int32_t fluidMidiTick() {
     sdlAudioLock();
-    const int32_t tick = midi.player ? fluid_player_get_current_tick(midi.player) : -1;
+    const int32_t tick = midi.player ? fluid.fluid_player_get_current_tick(midi.player) : -1;
     sdlAudioUnlock();
     return tick;
 }
@@ -296,7 +385,7 @@ bool midiFileBody(const uint8_t* data, size_t size, size_t* offset, size_t* leng
     return true;
 }
 
-int32_t midiFileLastTick(const uint8_t* data, size_t size) {
+int32_t midiFileLastTick(const uint8_t* data, size_t size, std::bitset<128>* programs) {
     if (size < 14 || std::memcmp(data, "MThd", 4) != 0 || be32(data + 4) < 6) return -1;
     const uint32_t tracks = (uint32_t{data[10]} << 8) | data[11];
     if (tracks == 0) return -1;
@@ -351,6 +440,7 @@ int32_t midiFileLastTick(const uint8_t* data, size_t size) {
                 running = status;
                 const int dataBytes = (status & 0xE0) == 0xC0 ? 1 : 2;
                 if (end - p < static_cast<uint64_t>(dataBytes)) return -1;
+                if ((status & 0xF0) == 0xC0 && programs) programs->set(data[p] & 0x7Fu);
                 p += static_cast<uint64_t>(dataBytes);
             }
         }

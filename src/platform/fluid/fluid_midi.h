@@ -1,4 +1,5 @@
 #pragma once
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 
@@ -10,8 +11,9 @@
 extern const MediaDriver fluidMidiDriver;
 
 // The last tick of a Standard MIDI File (the latest end of its tracks), or -1 when the file is
-// not one we can play. Exposed for the fuzzer and the tests.
-int32_t midiFileLastTick(const uint8_t* data, size_t size);
+// not one we can play; with `programs`, also the programs its program changes select. Exposed for
+// the fuzzer and the tests.
+int32_t midiFileLastTick(const uint8_t* data, size_t size, std::bitset<128>* programs = nullptr);
 
 // Where the Standard MIDI File lies in a file's bytes: the whole file when it begins with MThd,
 // or the "data" chunk of a RIFF "RMID" form (a .rmi), found as the wave reader finds its chunks:
