@@ -236,6 +236,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (logAll)
+        std::fprintf(stderr, "exec at %lld ns of the monotonic clock\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                execAt.time_since_epoch())
+                                                .count()));
     const int fd = xcb_get_file_descriptor(control);
     const Clock::time_point deadline = execAt + std::chrono::milliseconds(timeoutMs);
     Clock::time_point holdUntil = deadline;
