@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     timerHost = posixTimerHost;
     fileDialogHost = qtFileDialogHost;
     dateHost = qtDateHost;
-    // Without the joystick subsystem the game reports no stick, as a machine without one.
+    // SDL's joystick subsystem starts at the first question for a stick; without it the game
+    // reports none, as a machine without one.
     if (sdlJoystickInit()) joystickHost = sdlJoystickHost;
 
     // Without an audio output the game is silent and otherwise the same.
