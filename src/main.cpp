@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
     // The graphics file's own box still follows; this says where it was looked for.
     if (data.empty()) reportDataDirectoriesTried(tried);
     setDataDirectory(data.empty() ? "." : data.c_str());
-    QApplication::setWindowIcon(qtWindowIcon(data));
+    // Decoding the icons (up to 256 pixels square) and handing them to the window manager would
+    // hold up the first picture by a few ms: the icon follows it.
+    qtAfterFirstPaint([] { QApplication::setWindowIcon(qtWindowIcon(dataDirectory())); });
 
     helpHost = qtHelpHost(QString::fromStdString((data.empty() ? "." : data) + "/help"));
     timerHost = posixTimerHost;
