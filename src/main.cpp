@@ -20,6 +20,7 @@
 #include "platform/posix/timer_thread.h"
 #include "platform/qt/qt_date.h"
 #include "platform/qt/qt_file_dialog.h"
+#include "platform/qt/qt_font_warmup.h"
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_session.h"
 #include "platform/qt/qt_window.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }
+    qtWarmUpFonts();
     qtUseOwnEventLoop();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovrin"));
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
     // A write over the file-size limit (ulimit -f) then fails as any other write does, and the
     // save reports it, instead of the signal ending the whole session.
     signal(SIGXFSZ, SIG_IGN);
+    qtFontsWarm();
     beforeWindowCreated();
     qtCreateMainWindow();
     qtShowMainWindow();
