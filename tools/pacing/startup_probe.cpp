@@ -70,15 +70,18 @@ uint32_t word(const uint8_t* p) {
     return v;
 }
 
-// The window a recorded request draws into, or 0 when it draws nothing.
+// The window a recorded request draws into, or 0 when it draws nothing. A request of the
+// BIG-REQUESTS form (length 0, then a 32-bit length) has its fields 4 bytes further on.
 uint32_t drawnWindow(const uint8_t* req, size_t bytes) {
-    if (bytes < 12) return 0;
+    const size_t at = req[2] == 0 && req[3] == 0 ? 4 : 0;
+    if (bytes < 12 + at) return 0;
     const uint8_t major = req[0];
-    if (major == XCB_COPY_AREA || major == XCB_COPY_PLANE) return word(req + 8);
+    if (major == XCB_COPY_AREA || major == XCB_COPY_PLANE) return word(req + 8 + at);
     if ((major >= XCB_POLY_POINT && major <= XCB_PUT_IMAGE) ||
         (major >= XCB_POLY_TEXT_8 && major <= XCB_IMAGE_TEXT_16))
-        return word(req + 4);
-    if (shmMajor != 0 && major == shmMajor && req[1] == XCB_SHM_PUT_IMAGE) return word(req + 4);
+        return word(req + 4 + at);
+    if (shmMajor != 0 && major == shmMajor && req[1] == XCB_SHM_PUT_IMAGE)
+        return word(req + 4 + at);
     return 0;
 }
 
