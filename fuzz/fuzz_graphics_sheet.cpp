@@ -2,6 +2,8 @@
 // refused, and drawing with whatever was accepted must stay inside the sheet and the buffer.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "gfx/back_buffer.h"
 #include "gfx/blitters.h"
@@ -17,7 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rebuildBackBuffer();
         ready = true;
     }
-    if (LoadGraphicsSheetFromMemory(data, size) == SheetLoadResult::Loaded) {
+    // The game's way in, a whole file's buffer that the sheet keeps, takes exactly what the
+    // copying one takes.
+    const SheetLoadResult fromFile =
+        LoadGraphicsSheetFromFile(std::vector<uint8_t>(data, data + size));
+    const bool keptFile = graphicsSheet.valid;
+    if (LoadGraphicsSheetFromMemory(data, size) != fromFile || graphicsSheet.valid != keptFile)
+        std::abort();
+    if (fromFile == SheetLoadResult::Loaded) {
         // The farthest corners of the sheet map, and some text.
         BlitKeyed(1201, 822, 79, 74, 10, 10);
         BlitOpaque(0, 0, 32, 32, 0, 0);

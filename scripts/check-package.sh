@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian package as a distribution would, then starts the game from its unpacked
 # files: builds it (`make package`), runs lintian (any error or warning fails), checks the
-# Installed-Size and that the package holds only what belongs there, validates the metainfo, the
+# Installed-Size and that the package holds only what belongs there, that the libraries loaded at
+# first use are not linked but named in Depends, validates the metainfo, the
 # desktop entry and the man page, and starts usr/games/tovrin under an Xvfb of its own with
 # XDG_DATA_DIRS into the unpacked tree: the title screen must come up without a "Fehler" box,
 # and --version must name the version. Keeps a screenshot of the title screen in
@@ -63,6 +64,16 @@ cleanup() {
 trap cleanup EXIT
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+
+# The libraries the program loads at first use: not linked (so loading them waits), and each
+# named in Depends by hand, as shlibdeps cannot see them.
+depends=$(dpkg-deb -f "$deb" Depends)
+needed=$(objdump -p "$root/usr/games/tovrin" | awk '$1 == "NEEDED" { print $2 }')
+for lib in libcdio; do
+  ! grep -q "^$lib\.so" <<<"$needed" || fail "usr/games/tovrin links $lib, which it should load at first use"
+  grep -q -E "(^|, )$lib[0-9]+ " <<<"$depends" || fail "Depends names no $lib package: $depends"
+done
+echo "check-package: Depends: $depends"
 
 # The metainfo, the desktop entry and the man page as installed.
 report=$(appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/$id.metainfo.xml" 2>&1) ||

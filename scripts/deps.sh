@@ -15,7 +15,7 @@ packages=(
   libcdio-dev
   libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  pkg-config libxcb1-dev libxcb-shm0-dev
+  pkg-config libxcb1-dev libxcb-shm0-dev libxcb-record0-dev
   xvfb xdotool imagemagick openbox x11-utils sox
   zlib1g-dev
   dpkg-dev file lintian appstream desktop-file-utils groff man-db

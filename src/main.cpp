@@ -20,6 +20,7 @@
 #include "platform/posix/timer_thread.h"
 #include "platform/qt/qt_date.h"
 #include "platform/qt/qt_file_dialog.h"
+#include "platform/qt/qt_font_warmup.h"
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_session.h"
 #include "platform/qt/qt_window.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }
+    qtWarmUpFonts();
     qtUseOwnEventLoop();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovrin"));
@@ -51,13 +53,16 @@ int main(int argc, char** argv) {
     // The graphics file's own box still follows; this says where it was looked for.
     if (data.empty()) reportDataDirectoriesTried(tried);
     setDataDirectory(data.empty() ? "." : data.c_str());
-    QApplication::setWindowIcon(qtWindowIcon(data));
+    // Decoding the icons (up to 256 pixels square) and handing them to the window manager would
+    // hold up the first picture by a few ms: the icon follows it.
+    qtAfterFirstPaint([] { QApplication::setWindowIcon(qtWindowIcon(dataDirectory())); });
 
     helpHost = qtHelpHost(QString::fromStdString((data.empty() ? "." : data) + "/help"));
     timerHost = posixTimerHost;
     fileDialogHost = qtFileDialogHost;
     dateHost = qtDateHost;
-    // Without the joystick subsystem the game reports no stick, as a machine without one.
+    // SDL's joystick subsystem starts at the first question for a stick; without it the game
+    // reports none, as a machine without one.
     if (sdlJoystickInit()) joystickHost = sdlJoystickHost;
 
     // Without an audio output the game is silent and otherwise the same.
@@ -74,6 +79,7 @@ int main(int argc, char** argv) {
     // A write over the file-size limit (ulimit -f) then fails as any other write does, and the
     // save reports it, instead of the signal ending the whole session.
     signal(SIGXFSZ, SIG_IGN);
+    qtFontsWarm();
     beforeWindowCreated();
     qtCreateMainWindow();
     qtShowMainWindow();

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,8 +33,20 @@ std::vector<uint8_t> patternedFile(int32_t width = kW, int32_t height = kH) {
     return makeSheetBmp(width, height, topDown.data());
 }
 
+// Both ways in, which must agree in everything: from memory, and from a whole file's buffer that
+// the sheet then keeps (the game's).
 SheetLoadResult load(const std::vector<uint8_t>& bytes) {
-    return LoadGraphicsSheetFromMemory(bytes.data(), bytes.size());
+    const SheetLoadResult fromMemory = LoadGraphicsSheetFromMemory(bytes.data(), bytes.size());
+    const GraphicsSheet sheet = graphicsSheet;
+    const GamePalette palette = gamePalette;
+    const SheetLoadResult fromFile = LoadGraphicsSheetFromFile(std::vector<uint8_t>(bytes));
+    EXPECT_EQ(fromFile, fromMemory);
+    EXPECT_EQ(graphicsSheet.valid, sheet.valid);
+    EXPECT_EQ(graphicsSheet.width, sheet.width);
+    EXPECT_EQ(graphicsSheet.height, sheet.height);
+    EXPECT_TRUE(graphicsSheet.pixels == sheet.pixels);
+    EXPECT_EQ(std::memcmp(&gamePalette, &palette, sizeof palette), 0);
+    return fromFile;
 }
 
 void expectStaticColours() {

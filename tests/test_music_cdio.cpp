@@ -2,7 +2,8 @@
 // track count, each track's own tone from the right place, the last track to the end of the
 // disc, pause and continue, the image named by its data file or a table of contents, and
 // sources it must refuse at once (a FIFO, a folder or junk as the sheet, its data file or a file
-// it names).
+// it names). libcdio is loaded at the first open, and without it there is no CD.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include "fixtures/text_file.h"
 #include "platform/cdio/cd_image_check.h"
 #include "platform/cdio/cdio_audio.h"
+#include "platform/cdio/cdio_library.h"
 #include "platform/sdl/sdl_audio.h"
 
 namespace {
@@ -54,7 +56,10 @@ std::string writeImage(const std::string& dir) {
     return dir + "/disc.cue";
 }
 
+bool openedBefore = false;  // in this process: libcdio may be loaded since
+
 uint32_t openCd() {
+    openedBefore = true;
     MciOpenParms open{0, "cdaudio", nullptr};
     if (!cdioAudioDriver.claims(MCI_OPEN_TYPE, open)) return MCIERR_FAILED;
     return cdioAudioDriver.open(9, open);
@@ -97,8 +102,50 @@ protected:
         cdioAudioDriver.close();
         sdlMediaSetNotify(nullptr);
         cdioAudioSetDeviceName(nullptr);
+        cdioSetLibraryName(nullptr);
     }
 };
+
+TEST_F(CdioAudioTest, LoadsTheLibraryOnlyAtTheFirstOpen) {
+    if (openedBefore) GTEST_SKIP() << "an earlier case of this process opened a disc";
+    EXPECT_EQ(dlopen(TOVRIN_CDIO_SONAME, RTLD_NOW | RTLD_NOLOAD), nullptr);
+    ASSERT_EQ(openCd(), MCIERR_NONE);
+    void* loaded = dlopen(TOVRIN_CDIO_SONAME, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(loaded, nullptr);
+    if (loaded) dlclose(loaded);
+}
+
+TEST_F(CdioAudioTest, WithoutTheLibraryThereIsNoCdAndSaysSoOnce) {
+    cdioSetLibraryName("libtovrin-no-such-cdio.so.0");
+    testing::internal::CaptureStderr();
+    EXPECT_NE(openCd(), MCIERR_NONE);
+    EXPECT_EQ(cdioAudioSource(), nullptr);
+    MciPlayParms play{1, 2};
+    EXPECT_NE(cdioAudioDriver.command(MCI_PLAY, MCI_FROM | MCI_TO, &play), MCIERR_NONE);
+    EXPECT_NE(openCd(), MCIERR_NONE);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("Tovrin: Ohne libtovrin-no-such-cdio.so.0 spielt keine CD-Musik"), 0u)
+        << said;
+    EXPECT_EQ(said.find("Tovrin:", 1), std::string::npos) << said;
+    cdioAudioDriver.close();
+
+    // The library the program was built with plays again.
+    cdioSetLibraryName(nullptr);
+    ASSERT_EQ(openCd(), MCIERR_NONE);
+    ASSERT_EQ(cdioAudioDriver.command(MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_TO, &play),
+              MCIERR_NONE);
+    EXPECT_NEAR(frequency(pullUntilNotice()), kTones[0], 5);
+}
+
+TEST_F(CdioAudioTest, ALibraryWithoutTheFunctionsIsNoCd) {
+    // A real library, but not libcdio: none of its functions are there.
+    cdioSetLibraryName("libz.so.1");
+    testing::internal::CaptureStderr();
+    EXPECT_NE(openCd(), MCIERR_NONE);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("libz.so.1"), std::string::npos) << said;
+    EXPECT_EQ(cdioAudioSource(), nullptr);
+}
 
 TEST_F(CdioAudioTest, PlaysEachTracksOwnToneAndTheLastOneToTheEnd) {
     ASSERT_EQ(openCd(), MCIERR_NONE);

@@ -377,6 +377,38 @@ void expectNoFailures(Server& server, const std::function<std::string()>& play) 
     EXPECT_EQ(failures, "");
 }
 
+// In a process of its own: what waits for the first picture (the window icon) runs once, and
+// only when the server already shows the title screen, even if nothing ever paints again.
+int afterPaintCalls = 0;
+std::string afterPaintSeen = "not run";
+std::string afterFirstPaint(const std::string& display) {
+    useDisplayAndSettings(display, "qt-first-paint-", "");
+    int argc = 1;
+    char name[] = "test_qt_screen";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    useHeadlessTimer();
+    beforeWindowCreated();
+    qtCreateMainWindow();
+    qtAfterFirstPaint([] {
+        ++afterPaintCalls;
+        afterPaintSeen = compareWindow(qtGameClient(), false);
+    });
+    qtShowMainWindow();
+    afterWindowShown();
+    settle(100);  // past the half second after which it would run without a paint
+    std::string failures;
+    if (afterPaintCalls != 1) failures += "ran " + std::to_string(afterPaintCalls) + " times\n";
+    if (!afterPaintSeen.empty()) failures += "ran before the title was shown: " + afterPaintSeen;
+    return failures;
+}
+
+TEST(QtScreenStart, WhatWaitsForTheFirstPictureRunsOnceItIsShown) {
+    Server server;
+    if (!server.start(true, "1280x1024x24")) GTEST_SKIP() << "no Xvfb or xwininfo";
+    expectNoFailures(server, [&] { return afterFirstPaint(server.display); });
+}
+
 TEST_P(QtScreen, TheWindowShowsTheRenderersFramePixelForPixel) {
     const Mode m = GetParam();
     Server server;

@@ -447,6 +447,7 @@ int threadCount() {
 TEST(SdlAudioAndJoystick, EachSubsystemComesAndGoesOnItsOwn) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_TRUE(sdlJoystickInit());
+    sdlJoystickHost.numDevs();  // the joystick subsystem starts at the first question
     ASSERT_TRUE(sdlAudioInit());
     EXPECT_EQ(sdlWaveHost.open(kFormat, sizeof kFormat), WAVERR_NONE);
     sdlAudioQuit();

@@ -17,6 +17,21 @@ namespace {
 
 constexpr int kButtons = 6;
 
+TEST(SdlJoystickStart, StartsSdlOnlyAtTheFirstQuestionForAStick) {
+    ASSERT_TRUE(sdlJoystickInit());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
+    JoyCaps caps{};
+    sdlJoystickHost.getDevCaps(0, &caps);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
+    sdlJoystickQuit();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
+    // Not allowed (after the quit): no stick, and SDL stays down.
+    JoyPos pos{};
+    EXPECT_EQ(sdlJoystickHost.getPos(0, &pos), JOYERR_UNPLUGGED);
+    EXPECT_EQ(sdlJoystickHost.numDevs(), 0u);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
+}
+
 class SdlJoystickTest : public GameTest {
 protected:
     void SetUp() override {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/display_commands.h"
@@ -111,7 +112,7 @@ void onCreate() {
     seedRandom(static_cast<uint32_t>(std::time(nullptr)));
     std::vector<uint8_t> sheet;
     readRegularFile((dataDir + "/TVGfx.dat").c_str(), kSheetMaxFileSize, sheet);
-    if (LoadGraphicsSheetFromMemory(sheet.data(), sheet.size()) != SheetLoadResult::Loaded)
+    if (LoadGraphicsSheetFromFile(std::move(sheet)) != SheetLoadResult::Loaded)
         windowHost.messageBox("Kann die Datei nicht öffnen!", "Fehler", MB_OK | MB_ICONERROR);
 }
 

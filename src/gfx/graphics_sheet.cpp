@@ -1,5 +1,6 @@
 #include "gfx/graphics_sheet.h"
 
+#include <cstring>
 #include <utility>
 
 #include "gfx/text.h"
@@ -105,4 +106,14 @@ SheetLoadResult LoadGraphicsSheetFromMemory(const uint8_t* data, size_t size) {
     if (data == nullptr || size < kPixelOffset || !checkHeader(data, size, h)) return refuse();
     const uint8_t* first = data + kPixelOffset;
     return accept(data, h, std::vector<uint8_t>(first, first + h.pixelBytes));
+}
+
+SheetLoadResult LoadGraphicsSheetFromFile(std::vector<uint8_t>&& file) {
+    SheetHeader h{};
+    if (file.size() < kPixelOffset || !checkHeader(file.data(), file.size(), h)) return refuse();
+    uint8_t head[kPixelOffset];
+    std::memcpy(head, file.data(), kPixelOffset);
+    std::memmove(file.data(), file.data() + kPixelOffset, h.pixelBytes);
+    file.resize(h.pixelBytes);
+    return accept(head, h, std::move(file));
 }

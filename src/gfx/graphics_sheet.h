@@ -38,6 +38,9 @@ enum class SheetLoadResult { Loaded, CannotOpen };
 // static colours and black, and the sheet stays invalid. The caller reads the file (through the
 // layer, which refuses anything but a regular file of at most kSheetMaxFileSize bytes).
 SheetLoadResult LoadGraphicsSheetFromMemory(const uint8_t* data, std::size_t size);
+// The same for the bytes of a whole file: the sheet keeps the file's own buffer, its pixels moved
+// to the front, so the 1.3 MB are never held twice. Leaves `file` empty or the sheet's.
+SheetLoadResult LoadGraphicsSheetFromFile(std::vector<uint8_t>&& file);
 
 // Far beyond any sheet the game ships (1.3 MB), small enough to read whole.
 constexpr std::size_t kSheetMaxFileSize = std::size_t{64} << 20;

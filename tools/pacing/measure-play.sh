@@ -26,11 +26,14 @@
 #   --wm       starts openbox on the private Xvfb, as a desktop has a window manager.
 #   --display  measures on $DISPLAY as it is (or on the display given) instead of a private Xvfb.
 #   --xvfb :N  the private Xvfb's display number (default: a free one).
-#   --startup N  instead of playing: from the exec to the window's mapping (the X server's
-#              MapNotify, seen by xev on the root window), for the game (build/release/tovrin,
-#              its settings kept between starts as a player's are) and the peer if one is given,
-#              started in turn N times, with a session bus as on a desktop (a private one unless
-#              one is set); prints each and the medians.
+#   --startup N  instead of playing: from the exec to the window's mapping and to its first
+#              content (the first image or drawing the X server takes into a window of the
+#              program once one is mapped), and the peak memory (VmHWM) half a second later, told
+#              by tovrin-startup-probe through the server's RECORD extension; for the game
+#              (build/release/tovrin, its settings kept between starts as a player's are), the
+#              older game --against names (a copy of an earlier build/release/tovrin) and the
+#              peer if one is given, started in turn N times, with a session bus as on a desktop
+#              (a private one unless one is set); prints each and the medians.
 #   --zoom N   the window at zoom N (1 to 4); --fullscreen the game in fullscreen (at the
 #              largest zoom the screen takes); --screen WxH the private Xvfb's size.
 set -euo pipefail
@@ -185,30 +188,17 @@ if [ -z "$serverPid" ]; then
   done
 fi
 
-# From the exec of "$@" to the first window mapped on the display, in ms.
+# From the exec of "$@": "mapped MS content MS vmhwm KiB" (tovrin-startup-probe).
 startupOnce() {
-  rm -f "$work/mapped"
-  (xev -root -event substructure 2>/dev/null | while read -r line; do
-    case "$line" in MapNotify*) echo "$EPOCHREALTIME" >"$work/mapped"; break ;; esac
-  done) &
-  local watcher=$! t0 pid
-  sleep 0.3  # xev has selected the events
-  t0=$EPOCHREALTIME
-  "$@" >/dev/null 2>&1 &
-  pid=$!
-  for _ in $(seq 250); do [ -s "$work/mapped" ] && break; sleep 0.02; done
-  kill "$pid" 2>/dev/null || true
-  for p in $(pgrep -P "$pid" 2>/dev/null || true); do kill "$p" 2>/dev/null || true; done
-  wait "$pid" 2>/dev/null || true
-  for p in $(pgrep -P "$watcher" 2>/dev/null || true); do kill "$p" 2>/dev/null || true; done
-  kill "$watcher" 2>/dev/null || true
-  wait "$watcher" 2>/dev/null || true
-  [ -s "$work/mapped" ] || { echo "no window was mapped: $*" >&2; exit 1; }
-  awk -v a="$t0" -v b="$(cat "$work/mapped")" 'BEGIN { printf "%.1f", 1000 * (b - a) }'
+  local line
+  line=$("$probe" -- "$@" 2>/dev/null) || { echo "no window was shown: $*" >&2; exit 1; }
+  echo "$line"
 }
 if [ -n "$startups" ]; then
   tovrin=$top/build/release/tovrin
+  probe=$top/build/release/tools/pacing/tovrin-startup-probe
   [ -x "$tovrin" ] || { echo "$tovrin is missing: make build" >&2; exit 1; }
+  [ -x "$probe" ] || { echo "$probe is missing: make build" >&2; exit 1; }
   mkdir -p "$work/home"
   # A desktop has a session bus; without one Qt and SDL each start dbus-launch to look for one,
   # a cost no player's start has (about 3.6 ms here).
@@ -222,22 +212,40 @@ if [ -n "$startups" ]; then
       bus="a session bus of its own"
     fi
   fi
-  gameStarts=() peerStarts=()
+  # An older game beside the same data, so both read the same files from the same place.
+  if [ -n "$against" ]; then
+    mkdir "$work/against"
+    cp "$against" "$work/against/tovrin"
+    ln -s "$top/build/release/data" "$work/against/data"
+  fi
+  names=(tovrin) games=("$tovrin")
+  [ -z "$against" ] || { names+=("$against"); games+=("$work/against/tovrin"); }
+  declare -A mappedOf contentOf peakOf
   [ "$peer" != xgalaga ] || peerArgs+=(-nosound)
   for i in $(seq "$startups"); do
-    gameStarts+=("$(startupOnce env XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/config" \
-      QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "$tovrin")")
-    line="start $i: tovrin ${gameStarts[-1]} ms"
+    line="start $i:"
+    for k in "${!games[@]}"; do
+      read -r _ m _ c _ h < <(startupOnce env XDG_CONFIG_HOME="$work/config" \
+        XDG_RUNTIME_DIR="$work/config" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "${games[k]}")
+      mappedOf[$k]+=" $m" contentOf[$k]+=" $c" peakOf[$k]+=" $h"
+      line+="  ${names[k]} $m / $c ms $h KiB"
+    done
     if [ -n "$peer" ]; then
-      peerStarts+=("$(startupOnce env HOME="$work/home" "$peerBin" "${peerArgs[@]}")")
-      line+="  $peer ${peerStarts[-1]} ms"
+      read -r _ m _ c _ h < <(startupOnce env HOME="$work/home" "$peerBin" "${peerArgs[@]}")
+      mappedOf[peer]+=" $m" contentOf[peer]+=" $c" peakOf[peer]+=" $h"
+      line+="  $peer $m / $c ms $h KiB"
     fi
     echo "$line"
   done
   med() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-  line="exec to mapped, median of $startups: tovrin $(med "${gameStarts[@]}") ms"
-  [ -z "$peer" ] || line+="  $peer $(med "${peerStarts[@]}") ms"
-  echo "$line  ($bus; uptime:$(uptime | sed 's/.*load average//'))"
+  [ -z "$peer" ] || names+=("$peer")
+  echo "medians of $startups: exec to mapped / to first content, peak memory  ($bus; uptime:$(uptime | sed 's/.*load average//'))"
+  for k in "${!games[@]}" ${peer:+peer}; do
+    name=${names[-1]}
+    [ "$k" = peer ] || name=${names[k]}
+    # shellcheck disable=SC2086
+    echo "  $name: $(med ${mappedOf[$k]}) ms / $(med ${contentOf[$k]}) ms, $(med ${peakOf[$k]}) KiB"
+  done
   exit 0
 fi
 

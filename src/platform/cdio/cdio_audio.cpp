@@ -1,8 +1,5 @@
 #include "platform/cdio/cdio_audio.h"
 
-#include <cdio/cdio.h>
-#include <cdio/logging.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -12,6 +9,7 @@
 
 #include "platform/cdio/cd_open.h"
 #include "platform/cdio/cd_source.h"
+#include "platform/cdio/cdio_library.h"
 #include "platform/sdl/sdl_audio.h"
 
 namespace {
@@ -23,6 +21,7 @@ constexpr size_t kRingBytes = size_t{kSectorBytes} * 150;  // two seconds ahead
 constexpr float kRampStep = 1.0f / (44100 * 0.005f);
 
 struct Cd {
+    CdioLibrary lib{};  // of the open disc: the reader runs on it
     CdIo_t* cdio = nullptr;
     uint32_t id = 0;
     int first = 1, count = 0;
@@ -59,7 +58,7 @@ void readLoop() {
         const lsn_t at = cd.position;
         const int n = static_cast<int>(std::min<lsn_t>(kReadSectors, cd.end - at));
         guard.unlock();
-        if (cdio_read_audio_sectors(cd.cdio, sectors.data(), at, static_cast<unsigned>(n)) !=
+        if (cd.lib.readAudioSectors(cd.cdio, sectors.data(), at, static_cast<unsigned>(n)) !=
             DRIVER_OP_SUCCESS)
             std::memset(sectors.data(), 0, sectors.size());  // an unreadable stretch is silence
         guard.lock();
@@ -116,20 +115,23 @@ void closeCd() {
     }
     cd.wake.notify_all();
     if (cd.reader.joinable()) cd.reader.join();
-    if (cd.cdio) cdio_destroy(cd.cdio);
+    if (cd.cdio) cd.lib.destroy(cd.cdio);
     cd.cdio = nullptr;
     cd.id = 0;
 }
 
 uint32_t openCd(uint32_t id, const MciOpenParms&) {
+    const CdioLibrary* lib = cdioLibrary();
+    if (!lib) return MCIERR_FAILED;
     CdIo_t* cdio = openCdSource(deviceNameOf ? deviceNameOf() : nullptr);
     if (!cdio) return MCIERR_FAILED;
-    const track_t first = cdio_get_first_track_num(cdio);
-    const track_t count = cdio_get_num_tracks(cdio);
+    const track_t first = lib->firstTrack(cdio);
+    const track_t count = lib->trackCount(cdio);
     if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) {
-        cdio_destroy(cdio);
+        lib->destroy(cdio);
         return MCIERR_FAILED;
     }
+    cd.lib = *lib;
     cd.cdio = cdio;
     cd.id = id;
     cd.first = first;
@@ -146,8 +148,8 @@ uint32_t openCd(uint32_t id, const MciOpenParms&) {
 // The sector where track n (1-based, as the player counts) starts; past the last, the lead-out.
 lsn_t trackStart(uint32_t n) {
     if (n > static_cast<uint32_t>(cd.count))
-        return cdio_get_track_lsn(cd.cdio, CDIO_CDROM_LEADOUT_TRACK);
-    return cdio_get_track_lsn(cd.cdio, static_cast<track_t>(cd.first + static_cast<int>(n) - 1));
+        return cd.lib.trackLsn(cd.cdio, CDIO_CDROM_LEADOUT_TRACK);
+    return cd.lib.trackLsn(cd.cdio, static_cast<track_t>(cd.first + static_cast<int>(n) - 1));
 }
 
 uint32_t play(uint32_t flags, const MciPlayParms* parms) {
@@ -157,8 +159,8 @@ uint32_t play(uint32_t flags, const MciPlayParms* parms) {
     if (from) {
         const uint32_t track = parms->from & 0xFF;
         if (track < 1 || track > static_cast<uint32_t>(cd.count)) return MCIERR_FAILED;
-        if (cdio_get_track_format(cd.cdio, static_cast<track_t>(cd.first + static_cast<int>(track) -
-                                                                1)) != TRACK_FORMAT_AUDIO)
+        if (cd.lib.trackFormat(cd.cdio, static_cast<track_t>(cd.first + static_cast<int>(track) -
+                                                             1)) != TRACK_FORMAT_AUDIO)
             return MCIERR_FAILED;
         start = trackStart(track);
     }
@@ -215,19 +217,21 @@ uint32_t command(uint32_t command, uint32_t flags, void* parms) {
 CdIo_t* openCdSource(const char* name) {
     // libcdio's own handler writes to stderr and may end the program on an error in a user's
     // image: ours says nothing, and a failed open is silence.
-    cdio_log_set_handler([](cdio_log_level_t, const char*) {});
-    if (!name || !name[0]) return cdio_open(nullptr, DRIVER_DEVICE);
+    const CdioLibrary* lib = cdioLibrary();
+    if (!lib) return nullptr;
+    lib->setLogHandler([](cdio_log_level_t, const char*) {});
+    if (!name || !name[0]) return lib->open(nullptr, DRIVER_DEVICE);
     const CdSource source = checkCdSource(name);
     const char* path = source.path.c_str();
     switch (source.kind) {
         case CdSourceKind::Drive:
-            return cdio_open(path, DRIVER_DEVICE);
+            return lib->open(path, DRIVER_DEVICE);
         case CdSourceKind::CueSheet:
-            return cdio_open_cue(path);
+            return lib->openCue(path);
         case CdSourceKind::Toc:
-            return cdio_open_cdrdao(path);
+            return lib->openCdrdao(path);
         case CdSourceKind::Nrg:
-            return cdio_open_nrg(path);
+            return lib->openNrg(path);
         case CdSourceKind::Refused:
             break;
     }

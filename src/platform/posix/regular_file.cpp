@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 int openRegularFileDescriptor(const char* path) {
     if (path == nullptr || *path == '\0') {
@@ -56,17 +57,26 @@ ReadFileResult readRegularFile(const char* path, std::size_t maxBytes,
         std::size_t have = 0;
         for (;;) {
             if (have == bytes.size()) {
-                if (bytes.size() >= maxBytes) {
-                    uint8_t probe;
-                    ssize_t n;
-                    do n = ::read(fd, &probe, 1);
-                    while (n < 0 && errno == EINTR);
-                    if (n != 0)
-                        result = n > 0 ? ReadFileResult::TooLarge : ReadFileResult::ReadError;
+                // As long as its size said: a small read tells the end from a file that grew,
+                // without first growing (and so touching) a buffer as large again for nothing.
+                uint8_t probe[4096];
+                ssize_t n;
+                do n = ::read(fd, probe, sizeof probe);
+                while (n < 0 && errno == EINTR);
+                if (n <= 0) {
+                    if (n < 0) result = ReadFileResult::ReadError;
+                    break;
+                }
+                const auto got = static_cast<std::size_t>(n);
+                if (got > maxBytes - have) {
+                    result = ReadFileResult::TooLarge;
                     break;
                 }
                 const std::size_t more = bytes.size() < 4096 ? 4096 : bytes.size();
                 bytes.resize(bytes.size() + more < maxBytes ? bytes.size() + more : maxBytes);
+                std::memcpy(bytes.data() + have, probe, got);
+                have += got;
+                continue;
             }
             const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
             if (n < 0) {

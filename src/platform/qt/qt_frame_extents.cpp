@@ -76,7 +76,8 @@ QMargins qtFrameExtentsBeforeShow(QWidget* window) {
         if (readCardinals(c, id, extents, XCB_ATOM_CARDINAL, v, 4) == 4)
             return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
                             static_cast<int>(v[3]));
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Short steps: the window waits for this answer, which a manager gives within a ms.
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     } while (std::chrono::steady_clock::now() < end);
     return {};
 }

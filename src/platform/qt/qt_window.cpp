@@ -69,6 +69,17 @@ QPoint unzoomed(const QPoint& p) {
     return QPoint(p.x() / zoom, p.y() / zoom);
 }
 
+void (*afterFirstPaint)() = nullptr;
+
+void runAfterFirstPaint() {
+    void (*then)() = afterFirstPaint;
+    afterFirstPaint = nullptr;
+    if (!then) return;
+    // The paint may still wait in the toolkit's buffer for the server.
+    QGuiApplication::sync();
+    then();
+}
+
 class ClientWidget : public QWidget {
 public:
     ClientWidget() {
@@ -121,6 +132,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override {
+        // After this paint has been handed to the server: what waits for the first picture.
+        if (afterFirstPaint) QTimer::singleShot(0, this, runAfterFirstPaint);
         paintNow();
         if (!windowDC.exists()) return;
         if (onScreen) {
@@ -725,9 +738,14 @@ QWidget* qtGameClient() {
     return mainWindow->client;
 }
 
+void qtAfterFirstPaint(void (*then)()) {
+    afterFirstPaint = then;
+}
+
 void qtShowMainWindow() {
     if (destroyed) return;
     mainWindow->show();
+    if (afterFirstPaint) QTimer::singleShot(500, mainWindow, runAfterFirstPaint);
     if (inFullscreen()) setFullscreen(true);
     mainWindow->client->setFocus();
     mainWindow->client->invalid = true;

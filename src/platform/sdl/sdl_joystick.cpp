@@ -10,7 +10,30 @@ constexpr uint32_t kAxisMax = 65535;
 // Every stick we opened, so removed ones can be closed; SDL finds an open stick by its
 // instance id, which survives changes of the device order.
 SDL_Joystick* openSticks[kOpenSticks] = {};
-bool initialised = false;
+bool allowed = false;      // sdlJoystickInit was called
+bool initialised = false;  // SDL's joystick subsystem runs
+bool failed = false;       // and could not be started: no stick until the next init
+
+// SDL's joystick subsystem starts when the game first asks for a stick, not with the program: it
+// scans the devices, opens the session and system buses and watches for hot-plugs, all of which
+// a player on the keyboard never needs.
+bool ready() {
+    if (initialised) return true;
+    if (!allowed || failed) return false;
+    // The window belongs to Qt, so SDL never sees it focused; without this it would drop input.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // SDL would turn SIGINT and SIGTERM into quit events nobody reads, and the game could no
+    // longer be ended from outside.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+        failed = true;
+        return false;
+    }
+    // Positions are read when the game asks; nobody drains SDL's event queue.
+    SDL_JoystickEventState(SDL_IGNORE);
+    initialised = true;
+    return true;
+}
 
 void forgetRemoved() {
     for (SDL_Joystick*& stick : openSticks) {
@@ -48,14 +71,14 @@ uint32_t axisValue(SDL_Joystick* stick, int axis) {
 }
 
 uint32_t numDevs() {
-    if (!initialised) return 0;
+    if (!ready()) return 0;
     refresh();
     const int n = SDL_NumJoysticks();
     return n > 0 ? static_cast<uint32_t>(n) : 0;
 }
 
 int32_t getPos(uint32_t id, JoyPos* pos) {
-    if (!initialised) return JOYERR_UNPLUGGED;
+    if (!ready()) return JOYERR_UNPLUGGED;
     refresh();
     SDL_Joystick* stick = stickAt(id);
     if (!stick) return JOYERR_UNPLUGGED;
@@ -77,7 +100,7 @@ int32_t getPos(uint32_t id, JoyPos* pos) {
 
 int32_t getDevCaps(uint32_t id, JoyCaps* caps) {
     *caps = JoyCaps{0, kAxisMax, 0, kAxisMax, 0};
-    if (!initialised) return JOYERR_UNPLUGGED;
+    if (!ready()) return JOYERR_UNPLUGGED;
     refresh();
     SDL_Joystick* stick = stickAt(id);
     if (!stick) return JOYERR_UNPLUGGED;
@@ -89,20 +112,13 @@ int32_t getDevCaps(uint32_t id, JoyCaps* caps) {
 }  // namespace
 
 bool sdlJoystickInit() {
-    if (initialised) return true;
-    // The window belongs to Qt, so SDL never sees it focused; without this it would drop input.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    // SDL would turn SIGINT and SIGTERM into quit events nobody reads, and the game could no
-    // longer be ended from outside.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
-    // Positions are read when the game asks; nobody drains SDL's event queue.
-    SDL_JoystickEventState(SDL_IGNORE);
-    initialised = true;
+    allowed = true;
+    failed = false;
     return true;
 }
 
 void sdlJoystickQuit() {
+    allowed = false;
     if (!initialised) return;
     for (SDL_Joystick*& stick : openSticks) {
         if (stick) SDL_JoystickClose(stick);
