@@ -6,14 +6,22 @@
 
 namespace {
 
-std::thread warmer;
+// Joined at an exit before the fonts were asked for (Qt's own exit when the display goes away),
+// where a thread still joinable would end the program with std::terminate.
+struct Warmer {
+    std::thread thread;
+    ~Warmer() {
+        if (thread.joinable()) thread.join();
+    }
+};
+Warmer warmer;
 
 }  // namespace
 
 void qtWarmUpFonts() {
-    if (!warmer.joinable()) warmer = std::thread([] { FcInit(); });
+    if (!warmer.thread.joinable()) warmer.thread = std::thread([] { FcInit(); });
 }
 
 void qtFontsWarm() {
-    if (warmer.joinable()) warmer.join();
+    if (warmer.thread.joinable()) warmer.thread.join();
 }
