@@ -5,6 +5,7 @@
 #include <sys/time.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -42,6 +43,7 @@ constexpr int kFrameBytes = 8;  // stereo float
     X(pa_context_get_state) \
     X(pa_context_set_state_callback) \
     X(pa_context_get_server_info) \
+    X(pa_context_get_sink_info_by_name) \
     X(pa_operation_unref) \
     X(pa_operation_get_state) \
     X(pa_stream_new_with_proplist) \
@@ -92,6 +94,7 @@ struct Output {
     PulseOutputCallbacks callbacks{};
     int rate = 0;
     uint32_t serverRate = 0;
+    char sink[256] = {};  // the default sink's name
 };
 Output output;
 
@@ -104,7 +107,16 @@ void onStreamState(pa_stream*, void*) {
 }
 
 void onServerInfo(pa_context*, const pa_server_info* info, void*) {
-    if (info != nullptr) output.serverRate = info->sample_spec.rate;
+    if (info != nullptr) {
+        output.serverRate = info->sample_spec.rate;
+        if (info->default_sink_name != nullptr)
+            (void)std::snprintf(output.sink, sizeof output.sink, "%s", info->default_sink_name);
+    }
+    pa.pa_threaded_mainloop_signal(output.loop, 0);
+}
+
+void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void*) {
+    if (eol == 0 && info != nullptr) output.serverRate = info->sample_spec.rate;
     pa.pa_threaded_mainloop_signal(output.loop, 0);
 }
 
@@ -183,13 +195,19 @@ bool connect() {
     return answered && pa.pa_context_get_state(output.context) == PA_CONTEXT_READY;
 }
 
-// The server's own rate, where it is a usual one.
+void finish(pa_operation* o) {
+    if (o == nullptr) return;
+    waitUntil([o] { return pa.pa_operation_get_state(o) != PA_OPERATION_RUNNING; });
+    pa.pa_operation_unref(o);
+}
+
+// The rate of the default sink (else the server's default), where it is a usual one.
 int serverRate() {
-    pa_operation* o = pa.pa_context_get_server_info(output.context, onServerInfo, nullptr);
-    if (o != nullptr) {
-        waitUntil([o] { return pa.pa_operation_get_state(o) != PA_OPERATION_RUNNING; });
-        pa.pa_operation_unref(o);
-    }
+    output.sink[0] = '\0';
+    finish(pa.pa_context_get_server_info(output.context, onServerInfo, nullptr));
+    if (output.sink[0] != '\0')
+        finish(
+            pa.pa_context_get_sink_info_by_name(output.context, output.sink, onSinkInfo, nullptr));
     return output.serverRate >= 22050 && output.serverRate <= 96000
                ? static_cast<int>(output.serverRate)
                : 48000;
