@@ -4,6 +4,7 @@
 #include <pulse/pulseaudio.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -95,6 +96,8 @@ struct Output {
     int rate = 0;
     uint32_t serverRate = 0;
     char sink[256] = {};  // the default sink's name
+    int64_t written = 0;  // frames written in order (over-writes do not move it)
+    int64_t mostAhead = 0;
 };
 Output output;
 
@@ -120,7 +123,20 @@ void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void*) {
     pa.pa_threaded_mainloop_signal(output.loop, 0);
 }
 
+int64_t heardFrame() {
+    pa_usec_t usec = 0;
+    if (output.stream == nullptr || pa.pa_stream_get_time(output.stream, &usec) < 0) return 0;
+    return static_cast<int64_t>(usec * static_cast<uint64_t>(output.rate) / 1000000);
+}
+
+// The server asks for what its sink read. Over-writes leave its count and libpulse's apart (the
+// server asks for a little more after each), so what is ahead of the play position is held to a
+// bound here: the server only asks again a little later.
 void onWrite(pa_stream* stream, size_t bytes, void*) {
+    const int64_t room = heardFrame() + output.mostAhead - output.written;
+    bytes = static_cast<size_t>(
+                std::clamp<int64_t>(room, 0, static_cast<int64_t>(bytes) / kFrameBytes)) *
+            kFrameBytes;
     while (bytes >= kFrameBytes) {
         void* data = nullptr;
         size_t n = bytes;
@@ -129,6 +145,7 @@ void onWrite(pa_stream* stream, size_t bytes, void*) {
         if (n == 0) return;
         output.callbacks.fill(static_cast<float*>(data), static_cast<int>(n / kFrameBytes));
         if (pa.pa_stream_write(stream, data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+        output.written += static_cast<int64_t>(n / kFrameBytes);
         bytes -= n;
     }
 }
@@ -251,11 +268,14 @@ bool startStream() {
 
 }  // namespace
 
-bool pulseOpen(const PulseOutputCallbacks& callbacks, int* rate, int* requestFrames) {
+bool pulseOpen(const PulseOutputCallbacks& callbacks, int mostAhead, int* rate,
+               int* requestFrames) {
     if (output.loop != nullptr) return false;
     if (!loadLibrary()) return false;
     output.callbacks = callbacks;
     output.serverRate = 0;
+    output.written = 0;
+    output.mostAhead = mostAhead;
     output.loop = pa.pa_threaded_mainloop_new();
     if (output.loop == nullptr) return false;
     pa.pa_threaded_mainloop_set_name(output.loop, "tovrin-audio");
@@ -273,6 +293,8 @@ bool pulseOpen(const PulseOutputCallbacks& callbacks, int* rate, int* requestFra
     }
     *rate = output.rate;
     *requestFrames = output.rate * kRequestMs / 1000;
+    // Twice what is asked for is plenty (the sink's own latency lies on top of it).
+    output.mostAhead = std::min<int64_t>(output.mostAhead, output.rate * 2 * kAheadMs / 1000);
     return true;
 }
 
@@ -289,9 +311,7 @@ void pulseUnlock() {
 }
 
 int64_t pulseHeardFrame() {
-    pa_usec_t usec = 0;
-    if (output.stream == nullptr || pa.pa_stream_get_time(output.stream, &usec) < 0) return 0;
-    return static_cast<int64_t>(usec * static_cast<uint64_t>(output.rate) / 1000000);
+    return heardFrame();
 }
 
 bool pulseRewrite(int64_t from, int frames, void (*render)(float* out, int64_t from, int frames)) {

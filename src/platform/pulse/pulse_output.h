@@ -16,16 +16,17 @@ struct PulseOutputCallbacks {
 };
 
 // Connects and starts the stream; false when there is no server (then nothing is left running).
-// `rate` is the server's own rate, so that it converts nothing.
-bool pulseOpen(const PulseOutputCallbacks& callbacks, int* rate, int* requestFrames);
+// `rate` is the server's own rate, so that it converts nothing; never more than `mostAhead` frames
+// are written ahead of the play position.
+bool pulseOpen(const PulseOutputCallbacks& callbacks, int mostAhead, int* rate, int* requestFrames);
 void pulseClose();
 void pulseLock();
 void pulseUnlock();
 // The frame being heard now (interpolated from the server's last timing report).
 int64_t pulseHeardFrame();
 // Writes `frames` over what was written from frame `from` on; the server rewinds its sink when
-// that part has already gone to it. `fill` gives the buffer (at most `frames`): returns false when
-// nothing could be written.
+// that part has already gone to it. `render` fills each piece of it; false when it could not all
+// be written.
 bool pulseRewrite(int64_t from, int frames, void (*render)(float* out, int64_t from, int frames));
 // `wake` is called once the play position has reached `frame` (one time at once: a later call
 // moves it).

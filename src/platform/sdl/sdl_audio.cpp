@@ -217,7 +217,9 @@ bool openPulse() {
     audioMixer.ahead = true;
     aheadRestart(audioMixer.written);
     int rate = 0, request = 0;
-    if (!pulseOpen(PulseOutputCallbacks{fillAhead, wakeAhead}, &rate, &request)) {
+    // The rings hold what is ahead, and a request more.
+    const int mostAhead = kRingFrames - kRingFrames / 4;
+    if (!pulseOpen(PulseOutputCallbacks{fillAhead, wakeAhead}, mostAhead, &rate, &request)) {
         audioMixer.ahead = false;
         output.noServer = true;
         return false;
