@@ -18,7 +18,8 @@
 #   --sound S  plays with sound effects (midi: and the bundled tune), the fire key pressed four
 #              times a second, through a PulseAudio server of the run's own with a null sink, and
 #              reports the sound server's CPU share and wake-ups beside the game's and the X
-#              server's. A peer then plays with its sound through the same server (xgalaga's OSS
+#              server's, and in the summary the wake-ups of the game's audio thread (ours on the
+#              server, "tovrin-audio", or SDL's, "SDLAudioP<n>"). A peer then plays with its sound through the same server (xgalaga's OSS
 #              output through PulseAudio's libpulsedsp.so, its fire key held down).
 #   --against B  measures the pacing binary B as well, run for run alternating with this build's
 #              (B is a copy of an older build's tools/pacing/tovrin-pacing-game): before and after
