@@ -21,10 +21,11 @@ namespace {
 // with new effects written over the part about to play. Everywhere else SDL's device plays us,
 // one period at a time: through a sound server SDL holds one period, which trades the desktop's
 // cost against an effect's delay, so 1024 frames (21 ms at 48 kHz) there; straight to the sound
-// card or a file 512 frames cost little and delay an effect 11 ms.
+// card or a file periods of 10 ms cost little and delay an effect no more than that (a whole
+// number of ms also keeps the disk driver's pace true).
 constexpr int kOutputRate = 48000;  // where the output does not name its own
 constexpr int kServerPeriodFrames = 1024;
-constexpr int kDevicePeriodFrames = 512;
+constexpr int kDevicePeriodsPerSecond = 100;
 // A rewrite begins this far after the play position, so that it reaches the server in time.
 constexpr int kMarginMs = 5;
 
@@ -243,8 +244,9 @@ bool openSdl() {
     want.freq = preferredRate();
     want.format = AUDIO_F32SYS;
     want.channels = kMixChannels;
-    want.samples =
-        throughServer(SDL_GetCurrentAudioDriver()) ? kServerPeriodFrames : kDevicePeriodFrames;
+    want.samples = static_cast<Uint16>(throughServer(SDL_GetCurrentAudioDriver())
+                                           ? kServerPeriodFrames
+                                           : want.freq / kDevicePeriodsPerSecond);
     want.callback = callback;
     output.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (output.device == 0) {
