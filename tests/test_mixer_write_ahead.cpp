@@ -60,13 +60,13 @@ struct Stream {
     void render(int frames) {
         std::vector<float> out(static_cast<size_t>(frames * kAheadChannels));
         aheadRender(w, kInputs, out.data(), frames, 1.0f, 1.0f);
-        for (int i = 0; i < frames; ++i) left.push_back(out[static_cast<size_t>(i * 2)]);
+        for (size_t i = 0; i < static_cast<size_t>(frames); ++i) left.push_back(out[i * 2]);
     }
     void rewrite(int64_t from) {
         std::vector<float> out(static_cast<size_t>(kRingFrames * kAheadChannels));
         const int n = aheadMix(w, from, kRingFrames, out.data(), 1.0f, 1.0f);
-        for (int i = 0; i < n; ++i)
-            left[static_cast<size_t>(from + i)] = out[static_cast<size_t>(i * 2)];
+        for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+            left[static_cast<size_t>(from) + i] = out[i * 2];
     }
 };
 

@@ -62,7 +62,8 @@ constexpr int kFrameBytes = 8;  // stereo float
 struct Library {
     void* handle = nullptr;
     bool tried = false;
-#define TOVRIN_DECLARE(f) decltype(&::f) f = nullptr;
+// The member has the function's own name, which cannot stand in parentheses.
+#define TOVRIN_DECLARE(f) decltype(&::f) f = nullptr;  // NOLINT(bugprone-macro-parentheses)
     TOVRIN_PULSE_FUNCTIONS(TOVRIN_DECLARE)
 #undef TOVRIN_DECLARE
 };

@@ -72,8 +72,8 @@ void unlockOutput() {
 }
 
 void SDLCALL callback(void*, Uint8* stream, int len) {
-    const bool sounded =
-        mixPeriod(reinterpret_cast<float*>(stream), len / (kMixChannels * sizeof(float)));
+    const bool sounded = mixPeriod(reinterpret_cast<float*>(stream),
+                                   len / static_cast<int>(kMixChannels * sizeof(float)));
     if (output.closing && !sounded) output.quiet.store(true);
 }
 
