@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -283,6 +285,70 @@ TEST_F(PulseOutputTest, EffectsArriveOnceWholeAtTheirTimeOverMusicThatRunsOnUnbr
     EXPECT_EQ(strays, 0u);
     // The cut's way down from 0.25 takes some 4 ms, not one step.
     EXPECT_LT(steepest, 0.02f);
+}
+
+// A music source that fades out over 5 ms once paused and then gives nothing, as the real ones do.
+struct FadingLevel {
+    std::atomic<bool> playing{true};
+    float gain = 0;
+    MusicSource source{PcmFormat::F32, 2, kRate, pull, this};
+    static int pull(void* context, uint8_t* dst, int bytes) {
+        auto* m = static_cast<FadingLevel*>(context);
+        auto* out = reinterpret_cast<float*>(dst);
+        int frames = 0;
+        for (; frames < bytes / 8; ++frames) {
+            m->gain = m->playing ? 1.0f : std::max(0.0f, m->gain - 1.0f / 240);
+            if (m->gain <= 0) break;
+            out[2 * frames] = out[2 * frames + 1] = 0.2f * m->gain;
+        }
+        return frames * 8;
+    }
+};
+
+// The stream's thread of this process.
+bool audioThread() {
+    for (const auto& task : fs::directory_iterator("/proc/self/task"))
+        if (readText(task.path().string() + "/comm").rfind("tovrin-audio", 0) == 0) return true;
+    return false;
+}
+
+template <typename F>
+bool waitFor(F condition) {
+    for (int i = 0; i < 400 && !condition(); ++i) sleepMs(5);
+    return condition();
+}
+
+TEST_F(PulseOutputTest, AMusicPauseClosesTheStreamOnceFadedAndPlayOpensItAgain) {
+    mixerGains.music.store(1.0f);
+    record();
+    ASSERT_TRUE(sdlAudioInit());
+    FadingLevel music;
+    ASSERT_TRUE(sdlAudioSetMusic(&music.source));
+    EXPECT_TRUE(waitFor(audioThread));
+    sleepMs(300);
+    music.playing = false;
+    sdlAudioMusicPaused();
+    ASSERT_TRUE(waitFor([] { return !audioThread(); })) << "the stream's thread ended";
+    EXPECT_EQ(sdlAudioOutputRate(), 0);
+    music.playing = true;
+    ASSERT_TRUE(sdlAudioSetMusic(&music.source));
+    EXPECT_TRUE(waitFor(audioThread));
+    sleepMs(300);
+    ASSERT_TRUE(sdlAudioSetMusic(nullptr));
+    const std::vector<float> x = recorded();
+
+    // Twice the level, for about the 300 ms each time; the first ends in its fade, not a step.
+    const auto runs = runsAt(x, 0.2f);
+    ASSERT_EQ(runs.size(), 2u);
+    for (const auto& run : runs) {
+        const double ms = 1000.0 * static_cast<double>(run.second - run.first) / kRate;
+        EXPECT_GT(ms, 200.0);
+        EXPECT_LT(ms, 700.0);
+    }
+    float steepest = 0;
+    for (size_t i = runs[0].second - 4; i < runs[0].second + kRate / 100; ++i)
+        steepest = std::max(steepest, std::fabs(x[i + 1] - x[i]));
+    EXPECT_LT(steepest, 0.01f);
 }
 
 }  // namespace
