@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -56,7 +57,8 @@ constexpr int kFrameBytes = 8;  // stereo float
     X(pa_stream_set_write_callback) \
     X(pa_stream_begin_write) \
     X(pa_stream_write) \
-    X(pa_stream_get_time)
+    X(pa_stream_get_time) \
+    X(pa_stream_get_timing_info)
 // clang-format on
 
 struct Library {
@@ -98,6 +100,9 @@ struct Output {
     uint32_t serverRate = 0;
     char sink[256] = {};  // the default sink's name
     int64_t written = 0;  // frames written in order (over-writes do not move it)
+    // PulseAudio rewinds its sink over what it has already taken from us; PipeWire's pulse server
+    // cannot: there an over-write must begin after what the server has read.
+    bool rewinds = true;
     int64_t mostAhead = 0;
 };
 Output output;
@@ -113,6 +118,8 @@ void onStreamState(pa_stream*, void*) {
 void onServerInfo(pa_context*, const pa_server_info* info, void*) {
     if (info != nullptr) {
         output.serverRate = info->sample_spec.rate;
+        output.rewinds =
+            info->server_name == nullptr || std::strstr(info->server_name, "PipeWire") == nullptr;
         if (info->default_sink_name != nullptr)
             (void)std::snprintf(output.sink, sizeof output.sink, "%s", info->default_sink_name);
     }
@@ -313,6 +320,20 @@ void pulseUnlock() {
 
 int64_t pulseHeardFrame() {
     return heardFrame();
+}
+
+int64_t pulseFirstWritable() {
+    const int64_t heard = heardFrame();
+    if (output.rewinds || output.stream == nullptr) return heard;
+    const pa_timing_info* t = pa.pa_stream_get_timing_info(output.stream);
+    if (t == nullptr || t->read_index_corrupt) return heard;
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    const int64_t usec =
+        (now.tv_sec - t->timestamp.tv_sec) * 1000000 + (now.tv_usec - t->timestamp.tv_usec);
+    const int64_t read = t->read_index / kFrameBytes +
+                         (t->playing ? std::max<int64_t>(usec, 0) * output.rate / 1000000 : 0);
+    return std::max(heard, read);
 }
 
 bool pulseRewrite(int64_t from, int frames, void (*render)(float* out, int64_t from, int frames)) {

@@ -24,6 +24,9 @@ void pulseLock();
 void pulseUnlock();
 // The frame being heard now (interpolated from the server's last timing report).
 int64_t pulseHeardFrame();
+// The first frame an over-write still reaches: the one heard now where the server rewinds its
+// sink (PulseAudio), else the first it has not read yet (PipeWire's pulse server).
+int64_t pulseFirstWritable();
 // Writes `frames` over what was written from frame `from` on; the server rewinds its sink when
 // that part has already gone to it. `render` fills each piece of it; false when it could not all
 // be written.

@@ -121,7 +121,7 @@ void rewriteFrom(int64_t from) {
 // still to be heard, else just after the play position.
 void startEffectsAhead() {
     WriteAhead& w = audioMixer.written;
-    const int64_t from = aheadEffectStart(w, pulseHeardFrame(), marginFrames());
+    const int64_t from = aheadEffectStart(w, pulseFirstWritable(), marginFrames());
     SDL_AudioStreamClear(audioMixer.effects.stream);
     aheadStartEffects(w, aheadInputs, from);
     rewriteFrom(from);
@@ -130,7 +130,7 @@ void startEffectsAhead() {
 void cutEffectsAhead() {
     WriteAhead& w = audioMixer.written;
     const bool sounding = w.effectsSounding;
-    const int64_t from = std::min(pulseHeardFrame() + marginFrames(), w.written);
+    const int64_t from = std::min(pulseFirstWritable() + marginFrames(), w.written);
     const bool unheard = sounding || w.effectsEnd > from;
     aheadCutEffects(w, from, fadeFrames());
     cutEffects();
@@ -144,7 +144,7 @@ void startMusicAhead() {
         output.musicStarting = false;
         return;
     }
-    const int64_t from = aheadMusicStart(w, pulseHeardFrame(), marginFrames());
+    const int64_t from = aheadMusicStart(w, pulseFirstWritable(), marginFrames());
     aheadStartMusic(w, aheadInputs, from);
     if (w.musicSounding || w.musicEnd > from) {
         output.musicStarting = false;
