@@ -10,7 +10,7 @@ packages=(
   g++ cmake ninja-build make
   clang clang-format clang-tidy libclang-rt-dev
   qt6-base-dev qt6-translations-l10n
-  libsdl2-dev
+  libsdl2-dev libpulse-dev
   libfluidsynth-dev timgm6mb-soundfont
   libcdio-dev
   libfreetype-dev fonts-dejavu-core

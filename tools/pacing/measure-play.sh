@@ -18,7 +18,8 @@
 #   --sound S  plays with sound effects (midi: and the bundled tune), the fire key pressed four
 #              times a second, through a PulseAudio server of the run's own with a null sink, and
 #              reports the sound server's CPU share and wake-ups beside the game's and the X
-#              server's. A peer then plays with its sound through the same server (xgalaga's OSS
+#              server's, and in the summary the wake-ups of the game's audio thread (ours on the
+#              server, "tovrin-audio", or SDL's, "SDLAudioP<n>"). A peer then plays with its sound through the same server (xgalaga's OSS
 #              output through PulseAudio's libpulsedsp.so, its fire key held down).
 #   --against B  measures the pacing binary B as well, run for run alternating with this build's
 #              (B is a copy of an older build's tools/pacing/tovrin-pacing-game): before and after
@@ -250,10 +251,11 @@ if [ -n "$startups" ]; then
 fi
 
 # The game's own lines; keeps its CPU share, that of game + Xvfb (+ sound server) for the summary.
-gameCpu=() gameAndX=() gameAll=() serverWake=()
-againstCpu=() againstAndX=() againstAll=() againstWake=()
+gameCpu=() gameAndX=() gameAll=() serverWake=() gameAudio=()
+againstCpu=() againstAndX=() againstAll=() againstWake=() againstAudio=()
 peerCpu=() peerAndX=() peerAll=() peerWake=()
-# One run of pacing binary $1; its figures go to the arrays named $2..$5.
+# One run of pacing binary $1; its figures go to the arrays named $2..$6 (the last: the wake-ups of
+# the game's audio thread, ours on a sound server, "tovrin-audio", or SDL's, "SDLAudioP<n>").
 measureOnce() {
   local bin=$1 args=(--seconds "$seconds") status=0
   [ "$sound" = off ] || args+=(--sound "$sound" --sound-server "$pulse")
@@ -271,8 +273,10 @@ measureOnce() {
     cat "$work/run.err" >&2
     exit 1
   fi
-  local -n c=$2 x=$3 a=$4 w=$5
+  local -n c=$2 x=$3 a=$4 w=$5 t=$6
   c+=("$(sed -n 's/^cpu .* = \([0-9.]*\)%.*/\1/p' "$work/run.txt")")
+  t+=("$(awk '/^thread / && ($3 == "tovrin-audio" || $3 ~ /^SDLAudioP/) { s += $4; n++ }
+    END { if (n) printf "%.1f", s }' "$work/run.txt")")
   x+=("$(sed -n 's/^xvfb .* game + xvfb \([0-9.]*\)%.*/\1/p' "$work/run.txt")")
   a+=("$(sed -n 's/^sound server .* server \([0-9.]*\)%.*/\1/p' "$work/run.txt")")
   w+=("$(sed -n 's/^sound server [0-9.]*%  \([0-9.]*\) wake-ups.*/\1/p' "$work/run.txt")")
@@ -349,15 +353,15 @@ measurePeer() {
 
 for run in $(seq "$runs"); do
   [ "$runs" -eq 1 ] && [ -z "$against$peer" ] || echo "run $run of $runs"
-  measureOnce "$game" gameCpu gameAndX gameAll serverWake
+  measureOnce "$game" gameCpu gameAndX gameAll serverWake gameAudio
   if [ -n "$against" ]; then
     echo "-- $against"
-    measureOnce "$against" againstCpu againstAndX againstAll againstWake
+    measureOnce "$against" againstCpu againstAndX againstAll againstWake againstAudio
   fi
   [ -z "$peer" ] || measurePeer
 done
 
-# summary NAME CPU[] X[] ALL[] WAKE[]
+# summary NAME CPU[] X[] ALL[] WAKE[] [AUDIO[]]
 summary() {
   local -n c=$2 x=$3 a=$4 w=$5
   local line="$1: cpu $(spread "${c[@]}")"
@@ -366,12 +370,17 @@ summary() {
     line+="  + sound server $(spread "${a[@]}")"
     line+="  server wake-ups/s median $(median "${w[@]}")"
   fi
+  if [ -n "${6:-}" ]; then
+    local -n t=$6
+    [ -z "${t[0]:-}" ] || line+="  audio thread wake-ups/s median $(printf '%s\n' "${t[@]}" |
+      sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')"
+  fi
   echo "$line"
 }
 [ "$runs" -gt 1 ] || [ -n "$against$peer" ] || exit 0
 echo "summary of $runs runs (uptime:$(uptime | sed 's/.*load average//'))"
-summary "this build" gameCpu gameAndX gameAll serverWake
-[ -z "$against" ] || summary "$against" againstCpu againstAndX againstAll againstWake
+summary "this build" gameCpu gameAndX gameAll serverWake gameAudio
+[ -z "$against" ] || summary "$against" againstCpu againstAndX againstAll againstWake againstAudio
 [ -z "$peer" ] || summary "peer $peer" peerCpu peerAndX peerAll peerWake
 if [ -n "$peer" ] && [ -n "${gameAndX[0]}" ] && [ -n "${peerAndX[0]}" ]; then
   awk -v g="$(median "${gameAndX[@]}")" -v p="$(median "${peerAndX[@]}")" \

@@ -5,67 +5,52 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "platform/mixer_gains.h"
+#include "platform/pulse/pulse_output.h"
+#include "platform/sdl/audio_mixer.h"
 
 namespace {
 
-// 1024 frames at 48 kHz are 21 ms a period: a sound server then holds one period and an effect
-// reaches the speaker about 20 ms after it is written. A sound server asks for its data in
-// quarters of the period and wakes for each: 512 frames would halve the delay and cost the
-// desktop twice as much.
+// Where a sound server plays us, it is our own stream on it (pulse_output.cpp), written far ahead
+// with new effects written over the part about to play. Everywhere else SDL's device plays us,
+// one period at a time: through a sound server SDL holds one period, which trades the desktop's
+// cost against an effect's delay, so 1024 frames (21 ms at 48 kHz) there; straight to the sound
+// card or a file periods of 10 ms cost little and delay an effect no more than that (a whole
+// number of ms also keeps the disk driver's pace true).
 constexpr int kOutputRate = 48000;  // where the output does not name its own
-constexpr int kPeriodFrames = 1024;
-constexpr int kChannels = 2;
-constexpr int kMaxFrames = 4096;  // the largest period SDL may hand us
-constexpr int kQueueSize = 8;
-// A cut effect ramps down over 4 ms instead of clicking.
-constexpr int kFadeFrames = kOutputRate * 4 / 1000;
+constexpr int kServerPeriodFrames = 1024;
+constexpr int kDevicePeriodsPerSecond = 100;
+// A rewrite begins this far after the play position, so that it reaches the server in time.
+constexpr int kMarginMs = 5;
 
-struct EffectInput {
-    bool open = false;
-    SDL_AudioStream* stream = nullptr;
-    uint32_t frameBytes = 0;  // one sample frame in the device format
-    WaveHeader* queue[kQueueSize] = {};
-    int queued = 0;
-    uint32_t offset = 0;  // bytes of queue[0] already put into the stream
-};
+enum class Kind { None, Sdl, Pulse };
 
-struct MusicInput {
-    const MusicSource* source = nullptr;
-    SDL_AudioStream* stream = nullptr;  // null when the source is in the output format already
-    bool paused = false;
-};
-
-struct Mixer {
+struct Output {
     bool wanted = false;       // sdlAudioInit was called: the output may start
-    bool subsystem = false;    // SDL's audio is initialised: only while the output is open
+    bool subsystem = false;    // SDL's audio is initialised: only while its device is open
     bool unavailable = false;  // SDL's audio could not start: not tried again
+    bool noServer = false;     // no sound server answered: SDL's device for the rest of the run
+    Kind kind = Kind::None;
     SDL_AudioDeviceID device = 0;
-    int rate = 0;
     int period = 0;
-    EffectInput effects;
-    MusicInput music;
-    // What a reset or a close cut off, already converted and ramped down, mixed in first.
-    float tail[kFadeFrames * kChannels] = {};
-    int tailFrames = 0;
-    float scratch[kMaxFrames * kChannels] = {};
-    uint8_t pullBuffer[kMaxFrames * 8] = {};
-    // Set (device locked) once nothing can sound any more; the audio thread answers with `quiet`
-    // after a period in which nothing came out, the fade-outs included.
+    // The music was set while it was silent: it begins as soon as its source gives samples.
+    bool musicStarting = false;
+    // Set (output locked) once nothing can sound any more; the audio thread answers with `quiet`
+    // once what came out last was silence, the fade-outs included.
     bool closing = false;
     std::atomic<bool> quiet{false};
 };
-Mixer mixer;
+Output output;
 
-// Every change of the device and of the inputs, on any thread, holds `control`; the audio
-// callback never takes it. A thread of ours closes the output once it has gone quiet, so that no
-// call of the window thread waits for a fade-out or for SDL's own drain at the close.
+// Every change of the output and of the inputs, on any thread, holds `control`; the audio thread
+// never takes it. A thread of ours closes the output once it has gone quiet, so that no call of
+// the window thread waits for a fade-out or for the output's own drain at the close.
 std::mutex control;
 struct Closer {
     std::condition_variable wake;  // with `control`
@@ -76,152 +61,127 @@ struct Closer {
 // Left to the system at an exit without sdlAudioQuit, as a thread still waiting must be.
 Closer* closer = nullptr;
 
-void markDone(WaveHeader* h) {
-    uint32_t f = h->flags.load();
-    while (!h->flags.compare_exchange_weak(f, (f & ~WHDR_INQUEUE) | WHDR_DONE)) {
-    }
+void lockOutput() {
+    if (output.kind == Kind::Pulse) pulseLock();
+    if (output.kind == Kind::Sdl) SDL_LockAudioDevice(output.device);
 }
 
-void popFront(EffectInput& fx) {
-    markDone(fx.queue[0]);
-    std::copy(fx.queue + 1, fx.queue + kQueueSize, fx.queue);
-    fx.queue[kQueueSize - 1] = nullptr;
-    --fx.queued;
-    fx.offset = 0;
-}
-
-// Keeps the stream fed until it holds `bytes` of output or the queue is empty; a buffer is done
-// once all of it has gone into the stream, so the next one follows without a gap.
-void feedEffects(EffectInput& fx, int bytes) {
-    while (SDL_AudioStreamAvailable(fx.stream) < bytes && fx.queued > 0) {
-        WaveHeader* h = fx.queue[0];
-        const uint32_t left = h->bufferLength - fx.offset;
-        // Whole frames only: a stray byte at the end of a buffer is not played.
-        // Small pieces, so a buffer is marked done close to when it is heard ending.
-        uint32_t piece = std::min<uint32_t>(left, 256 * fx.frameBytes);
-        piece -= piece % fx.frameBytes;
-        if (piece > 0) SDL_AudioStreamPut(fx.stream, h->data + fx.offset, static_cast<int>(piece));
-        fx.offset += piece;
-        if (piece == 0 || fx.offset >= h->bufferLength) {
-            popFront(fx);
-            if (fx.queued == 0) SDL_AudioStreamFlush(fx.stream);
-        }
-    }
-}
-
-void addInto(float* out, const float* in, int samples, float gain) {
-    for (int i = 0; i < samples; ++i) out[i] += gain * in[i];
-}
-
-// Both return whether anything came out.
-bool mixEffects(float* out, int frames) {
-    EffectInput& fx = mixer.effects;
-    if (!fx.open || fx.stream == nullptr) return false;
-    const int bytes = frames * kChannels * static_cast<int>(sizeof(float));
-    feedEffects(fx, bytes);
-    const int got = SDL_AudioStreamGet(fx.stream, mixer.scratch, bytes);
-    if (got > 0)
-        addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)),
-                mixerGains.effects.load(std::memory_order_relaxed));
-    return got > 0;
-}
-
-bool mixMusic(float* out, int frames) {
-    MusicInput& m = mixer.music;
-    if (m.source == nullptr) return false;
-    const float gain = mixerGains.music.load(std::memory_order_relaxed);
-    const int bytes = frames * kChannels * static_cast<int>(sizeof(float));
-    if (m.stream == nullptr) {
-        const int got =
-            m.source->pull(m.source->context, reinterpret_cast<uint8_t*>(mixer.scratch), bytes);
-        if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)), gain);
-        return got > 0;
-    }
-    for (int tries = 0; SDL_AudioStreamAvailable(m.stream) < bytes && tries < 16; ++tries) {
-        const int got = m.source->pull(m.source->context, mixer.pullBuffer,
-                                       static_cast<int>(sizeof mixer.pullBuffer) / 2);
-        if (got <= 0) break;
-        SDL_AudioStreamPut(m.stream, mixer.pullBuffer, got);
-    }
-    const int got = SDL_AudioStreamGet(m.stream, mixer.scratch, bytes);
-    if (got > 0) addInto(out, mixer.scratch, got / static_cast<int>(sizeof(float)), gain);
-    return got > 0;
-}
-
-// An effect on top of loud music would clip: above the knee the sum bends smoothly towards full
-// scale instead.
-float limit(float x) {
-    constexpr float kKnee = 0.75f;
-    const float a = std::fabs(x);
-    if (a <= kKnee) return x;
-    const float y = kKnee + (1 - kKnee) * std::tanh((a - kKnee) / (1 - kKnee));
-    return x < 0 ? -y : y;
+void unlockOutput() {
+    if (output.kind == Kind::Pulse) pulseUnlock();
+    if (output.kind == Kind::Sdl) SDL_UnlockAudioDevice(output.device);
 }
 
 void SDLCALL callback(void*, Uint8* stream, int len) {
-    auto* out = reinterpret_cast<float*>(stream);
-    const int frames = std::min(len / static_cast<int>(kChannels * sizeof(float)), kMaxFrames);
-    std::memset(stream, 0, static_cast<size_t>(len));
-    bool sounded = mixer.tailFrames > 0;
-    if (mixer.tailFrames > 0) {
-        const int n = std::min(mixer.tailFrames, frames);
-        addInto(out, mixer.tail, n * kChannels, mixerGains.effects.load(std::memory_order_relaxed));
-        std::memmove(mixer.tail, mixer.tail + n * kChannels,
-                     sizeof(float) * static_cast<size_t>((mixer.tailFrames - n) * kChannels));
-        mixer.tailFrames -= n;
+    const bool sounded = mixPeriod(reinterpret_cast<float*>(stream),
+                                   len / static_cast<int>(kMixChannels * sizeof(float)));
+    if (output.closing && !sounded) output.quiet.store(true);
+}
+
+// -- The sound server's stream (output locked) --
+
+int marginFrames() {
+    return audioMixer.rate * kMarginMs / 1000;
+}
+
+// Marks done what has been heard, and sets the stream's timer for the next buffer's end (or, while
+// closing, for the end of the last sound).
+void markHeard() {
+    WriteAhead& w = audioMixer.written;
+    const int64_t heard = pulseHeardFrame();
+    int64_t next = aheadMarkHeard(w, heard);
+    if (output.closing && !output.quiet.load()) {
+        if (heard >= w.soundEnd && !w.effectsSounding && !w.musicSounding)
+            output.quiet.store(true);
+        else if (next < 0 || w.soundEnd < next)
+            next = std::max(w.soundEnd, heard + marginFrames());
     }
-    sounded = mixEffects(out, frames) || sounded;
-    sounded = mixMusic(out, frames) || sounded;
-    for (int i = 0; i < frames * kChannels; ++i) out[i] = limit(out[i]);
-    if (mixer.closing && !sounded) mixer.quiet.store(true);
+    if (next >= 0) pulseWakeAt(next);
 }
 
-SDL_AudioFormat sdlFormat(PcmFormat f) {
-    return f == PcmFormat::S16 ? AUDIO_S16SYS : AUDIO_F32SYS;
+void fillAhead(float* out, int frames) {
+    aheadRender(audioMixer.written, aheadInputs, out, frames,
+                mixerGains.effects.load(std::memory_order_relaxed),
+                mixerGains.music.load(std::memory_order_relaxed));
+    markHeard();
 }
 
-// A converter from the source to the output, or null when the source needs none (also when it
-// cannot be made: *ok then says so).
-SDL_AudioStream* musicStreamFor(const MusicSource* source, bool* ok) {
-    *ok = true;
-    if (source == nullptr || (source->format == PcmFormat::F32 && source->channels == kChannels &&
-                              source->rate == mixer.rate))
-        return nullptr;
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(sdlFormat(source->format), static_cast<Uint8>(source->channels),
-                           source->rate, AUDIO_F32SYS, kChannels, mixer.rate);
-    *ok = stream != nullptr;
-    return stream;
+void renderAgain(float* out, int64_t from, int frames) {
+    aheadMix(audioMixer.written, from, frames, out,
+             mixerGains.effects.load(std::memory_order_relaxed),
+             mixerGains.music.load(std::memory_order_relaxed));
 }
+
+void rewriteFrom(int64_t from) {
+    const int64_t frames = audioMixer.written.written - from;
+    if (frames > 0) pulseRewrite(from, static_cast<int>(frames), renderAgain);
+    markHeard();
+}
+
+// The effects had ended: the queue's first buffer begins right after the last one if that is
+// still to be heard, else just after the play position.
+void startEffectsAhead() {
+    WriteAhead& w = audioMixer.written;
+    const int64_t from = aheadEffectStart(w, pulseFirstWritable(), marginFrames());
+    SDL_AudioStreamClear(audioMixer.effects.stream);
+    aheadStartEffects(w, aheadInputs, from);
+    rewriteFrom(from);
+}
+
+void cutEffectsAhead() {
+    WriteAhead& w = audioMixer.written;
+    const bool sounding = w.effectsSounding;
+    const int64_t from = std::min(pulseFirstWritable() + marginFrames(), w.written);
+    const bool unheard = sounding || w.effectsEnd > from;
+    aheadCutEffects(w, from, fadeFrames());
+    cutEffects();
+    if (unheard) rewriteFrom(from);
+}
+
+// Music set while silent begins just after the play position, once its source gives samples.
+void startMusicAhead() {
+    WriteAhead& w = audioMixer.written;
+    if (w.musicSounding || audioMixer.music.source == nullptr) {
+        output.musicStarting = false;
+        return;
+    }
+    const int64_t from = aheadMusicStart(w, pulseFirstWritable(), marginFrames());
+    aheadStartMusic(w, aheadInputs, from);
+    if (w.musicSounding || w.musicEnd > from) {
+        output.musicStarting = false;
+        rewriteFrom(from);
+    }
+}
+
+void wakeAhead() {
+    markHeard();
+}
+
+// -- Opening and closing --
 
 void closerLoop();
 
-// SDL's audio starts with the output and ends with it: its threads (a sound server's connection,
+// SDL's audio starts with its device and ends with it: its threads (a sound server's connection,
 // ALSA's hot-plug poll) would otherwise wake the idle game.
 bool startSubsystem() {
-    if (mixer.subsystem) return true;
-    if (!mixer.wanted || mixer.unavailable) return false;
+    if (output.subsystem) return true;
+    if (output.unavailable) return false;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // What the desktop's sound settings show for us.
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tovrin");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Tovrin");
     // Joystick and audio are counted separately by SDL: each may come and go on its own.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        mixer.unavailable = true;
+        output.unavailable = true;
         return false;
     }
-    mixer.subsystem = true;
-    if (closer == nullptr) {
-        closer = new Closer;
-        closer->thread = std::thread(closerLoop);
-    }
+    output.subsystem = true;
     return true;
 }
 
 void stopSubsystem() {
-    if (!mixer.subsystem) return;
+    if (!output.subsystem) return;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    mixer.subsystem = false;
+    output.subsystem = false;
 }
 
 // The rate the default output runs at where it says (a sound server's sink): a conversion of
@@ -234,56 +194,125 @@ int preferredRate() {
     return spec.freq >= 22050 && spec.freq <= 192000 ? spec.freq : kOutputRate;
 }
 
-// With `control` held, as all that follows. A paused music input stays set while the output is
-// closed and gets its converter back here.
-bool openOutput() {
-    if (mixer.device != 0) return true;
+bool throughServer(const char* driver) {
+    if (driver == nullptr) return false;
+    for (const char* server : {"pulseaudio", "pipewire", "jack", "sndio", "nas", "esd", "arts"})
+        if (std::strcmp(driver, server) == 0) return true;
+    return false;
+}
+
+// TOVRIN_AUDIO=sdl keeps to SDL's device; so does an SDL_AUDIODRIVER that names something other
+// than a sound server's (the tests' and tools' disk driver, "alsa", "dummy").
+bool serverWanted() {
+    if (output.noServer) return false;
+    const char* forced = std::getenv("TOVRIN_AUDIO");
+    if (forced != nullptr && std::strcmp(forced, "sdl") == 0) return false;
+    if (forced != nullptr && std::strcmp(forced, "pulse") == 0) return true;
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    return driver == nullptr || *driver == '\0' || std::strcmp(driver, "pulseaudio") == 0 ||
+           std::strcmp(driver, "pipewire") == 0;
+}
+
+bool openPulse() {
+    if (!serverWanted()) return false;
+    audioMixer.ahead = true;
+    aheadRestart(audioMixer.written);
+    int rate = 0, request = 0;
+    // The rings hold what is ahead, and a request more.
+    const int mostAhead = kRingFrames - kRingFrames / 4;
+    if (!pulseOpen(PulseOutputCallbacks{fillAhead, wakeAhead}, mostAhead, &rate, &request)) {
+        audioMixer.ahead = false;
+        output.noServer = true;
+        return false;
+    }
+    pulseLock();
+    output.kind = Kind::Pulse;
+    audioMixer.rate = rate;
+    output.period = request;
+    bool ok = true;
+    audioMixer.music.stream = musicStreamFor(audioMixer.music.source, &ok);
+    if (!ok) audioMixer.music = MusicInput{};
+    output.musicStarting = audioMixer.music.source != nullptr && !audioMixer.music.paused;
+    if (output.musicStarting) startMusicAhead();
+    pulseUnlock();
+    return true;
+}
+
+bool openSdl() {
     if (!startSubsystem()) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = preferredRate();
     want.format = AUDIO_F32SYS;
-    want.channels = kChannels;
-    want.samples = kPeriodFrames;
+    want.channels = kMixChannels;
+    want.samples = static_cast<Uint16>(throughServer(SDL_GetCurrentAudioDriver())
+                                           ? kServerPeriodFrames
+                                           : want.freq / kDevicePeriodsPerSecond);
     want.callback = callback;
-    mixer.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (mixer.device == 0) {
+    output.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (output.device == 0) {
         stopSubsystem();
         return false;
     }
-    mixer.rate = have.freq;
-    mixer.period = have.samples;
-    mixer.closing = false;
+    audioMixer.ahead = false;
+    audioMixer.rate = have.freq;
+    audioMixer.tailFrames = 0;
+    output.period = have.samples;
+    output.kind = Kind::Sdl;
     bool ok = true;
-    mixer.music.stream = musicStreamFor(mixer.music.source, &ok);
-    if (!ok) mixer.music = MusicInput{};
-    SDL_PauseAudioDevice(mixer.device, 0);
+    audioMixer.music.stream = musicStreamFor(audioMixer.music.source, &ok);
+    if (!ok) audioMixer.music = MusicInput{};
+    SDL_PauseAudioDevice(output.device, 0);
     return true;
 }
 
+// With `control` held, as all that follows. A paused music input stays set while the output is
+// closed and gets its converter back here.
+bool openOutput() {
+    if (output.kind != Kind::None) return true;
+    if (!output.wanted) return false;
+    if (closer == nullptr) {
+        closer = new Closer;
+        closer->thread = std::thread(closerLoop);
+    }
+    output.closing = false;
+    output.quiet.store(false);
+    return openPulse() || openSdl();
+}
+
 // Nothing can sound any more: the closer ends the output once its last fade has come out.
-// Device locked.
+// Output locked.
 void considerClosing() {
-    if (mixer.device == 0 || mixer.effects.open ||
-        (mixer.music.source != nullptr && !mixer.music.paused))
+    if (output.kind == Kind::None || audioMixer.effects.open ||
+        (audioMixer.music.source != nullptr && !audioMixer.music.paused))
         return;
-    mixer.closing = true;
-    mixer.quiet.store(false);
+    output.closing = true;
+    output.quiet.store(false);
+    if (output.kind == Kind::Pulse) markHeard();
     if (closer != nullptr) {
         closer->wanted = true;
         closer->wake.notify_one();
     }
 }
 
-// Ends SDL's audio and its threads. Every effect buffer is done already, as the effects' device
+// Ends the output and its thread. Every effect buffer is done already, as the effects' device
 // is closed.
 void closeOutput() {
-    SDL_CloseAudioDevice(mixer.device);
-    mixer.device = 0;
-    mixer.closing = false;
-    mixer.tailFrames = 0;
-    if (mixer.music.stream) SDL_FreeAudioStream(mixer.music.stream);
-    mixer.music.stream = nullptr;
-    stopSubsystem();
+    if (output.kind == Kind::Pulse) {
+        pulseClose();
+        aheadRestart(audioMixer.written);
+    }
+    if (output.kind == Kind::Sdl) {
+        SDL_CloseAudioDevice(output.device);
+        output.device = 0;
+        stopSubsystem();
+    }
+    output.kind = Kind::None;
+    output.closing = false;
+    output.musicStarting = false;
+    audioMixer.tailFrames = 0;
+    audioMixer.ahead = false;
+    if (audioMixer.music.stream) SDL_FreeAudioStream(audioMixer.music.stream);
+    audioMixer.music.stream = nullptr;
 }
 
 void closerLoop() {
@@ -292,33 +321,16 @@ void closerLoop() {
         closer->wake.wait(guard, [] { return closer->quit || closer->wanted; });
         if (closer->quit) return;
         closer->wanted = false;
-        // The audio thread says when the fades have come out; the bound is for a stalled one.
-        for (int i = 0; i < 250 && mixer.closing && !mixer.quiet.load() && !closer->quit; ++i)
-            closer->wake.wait_for(guard, std::chrono::milliseconds(2));
+        // The audio thread says when the fades have come out (written ahead: when the play
+        // position has passed the last sound); the bound is for a stalled one.
+        for (int i = 0; i < 250 && output.closing && !output.quiet.load() && !closer->quit; ++i)
+            closer->wake.wait_for(guard, std::chrono::milliseconds(4));
         if (closer->quit) return;
-        if (mixer.closing && mixer.device != 0) closeOutput();
+        if (output.closing && output.kind != Kind::None) closeOutput();
     }
 }
 
-// Ends the sounding buffer and everything queued, all marked done; what was sounding fades out
-// over a few milliseconds. Called with the device locked.
-void cutEffects(EffectInput& fx) {
-    if (fx.stream == nullptr) return;
-    if (fx.queued > 0 && mixer.tailFrames == 0) {
-        const int bytes = kFadeFrames * kChannels * static_cast<int>(sizeof(float));
-        feedEffects(fx, bytes);
-        const int got = SDL_AudioStreamGet(fx.stream, mixer.tail, bytes);
-        const int frames = got > 0 ? got / static_cast<int>(kChannels * sizeof(float)) : 0;
-        for (int i = 0; i < frames; ++i) {
-            const float gain = 1.0f - static_cast<float>(i + 1) / static_cast<float>(frames);
-            mixer.tail[i * kChannels] *= gain;
-            mixer.tail[i * kChannels + 1] *= gain;
-        }
-        mixer.tailFrames = frames;
-    }
-    while (fx.queued > 0) popFront(fx);
-    SDL_AudioStreamClear(fx.stream);
-}
+// -- The effects' wave device --
 
 int32_t waveOpen(const uint8_t* format, uint32_t size) {
     if (format == nullptr || size < 16) return WAVERR_FAILED;
@@ -334,24 +346,25 @@ int32_t waveOpen(const uint8_t* format, uint32_t size) {
         blockAlign != channels * bits / 8)
         return WAVERR_FAILED;
     std::lock_guard<std::mutex> guard(control);
-    if (mixer.effects.open || !openOutput()) return WAVERR_FAILED;
+    if (audioMixer.effects.open || !openOutput()) return WAVERR_FAILED;
     SDL_AudioStream* stream = SDL_NewAudioStream(sdl, static_cast<Uint8>(channels), rate,
-                                                 AUDIO_F32SYS, kChannels, mixer.rate);
+                                                 AUDIO_F32SYS, kMixChannels, audioMixer.rate);
     if (stream == nullptr) return WAVERR_FAILED;
-    SDL_LockAudioDevice(mixer.device);
-    mixer.effects.stream = stream;
-    mixer.effects.frameBytes = static_cast<uint32_t>(blockAlign);
-    mixer.effects.queued = 0;
-    mixer.effects.offset = 0;
-    mixer.effects.open = true;
-    mixer.closing = false;
-    SDL_UnlockAudioDevice(mixer.device);
+    lockOutput();
+    EffectInput& fx = audioMixer.effects;
+    fx.stream = stream;
+    fx.frameBytes = static_cast<uint32_t>(blockAlign);
+    fx.queued = 0;
+    fx.offset = 0;
+    fx.open = true;
+    output.closing = false;
+    unlockOutput();
     return WAVERR_NONE;
 }
 
 int32_t wavePrepare(WaveHeader* h) {
     std::lock_guard<std::mutex> guard(control);
-    if (!mixer.effects.open || h->data == nullptr) return WAVERR_FAILED;
+    if (!audioMixer.effects.open || h->data == nullptr) return WAVERR_FAILED;
     h->flags.fetch_or(WHDR_PREPARED);
     return WAVERR_NONE;
 }
@@ -363,41 +376,50 @@ int32_t waveUnprepare(WaveHeader* h) {
 }
 
 int32_t waveWrite(WaveHeader* h) {
-    EffectInput& fx = mixer.effects;
     std::lock_guard<std::mutex> guard(control);
-    if (!fx.open) return WAVERR_FAILED;
+    if (!audioMixer.effects.open) return WAVERR_FAILED;
     const uint32_t f = h->flags.load();
     if (!(f & WHDR_PREPARED)) return WAVERR_UNPREPARED;
     if (f & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-    SDL_LockAudioDevice(mixer.device);
+    lockOutput();
     int32_t result = WAVERR_FAILED;
-    if (fx.queued < kQueueSize) {
-        h->flags.store((f & ~WHDR_DONE) | WHDR_INQUEUE);
-        fx.queue[fx.queued++] = h;
+    h->flags.store((f & ~WHDR_DONE) | WHDR_INQUEUE);
+    if (queueEffect(h)) {
         result = WAVERR_NONE;
+        // Behind a sounding effect it follows by itself; else it is written over what is ahead.
+        if (output.kind == Kind::Pulse && !audioMixer.written.effectsSounding) startEffectsAhead();
+    } else {
+        h->flags.store(f);
     }
-    SDL_UnlockAudioDevice(mixer.device);
+    unlockOutput();
     return result;
+}
+
+void resetEffects() {
+    if (output.kind == Kind::Pulse)
+        cutEffectsAhead();
+    else
+        cutEffects();
 }
 
 void waveReset() {
     std::lock_guard<std::mutex> guard(control);
-    if (!mixer.effects.open) return;
-    SDL_LockAudioDevice(mixer.device);
-    cutEffects(mixer.effects);
-    SDL_UnlockAudioDevice(mixer.device);
+    if (!audioMixer.effects.open) return;
+    lockOutput();
+    resetEffects();
+    unlockOutput();
 }
 
 void closeEffects() {
-    EffectInput& fx = mixer.effects;
+    EffectInput& fx = audioMixer.effects;
     if (!fx.open) return;
-    SDL_LockAudioDevice(mixer.device);
-    cutEffects(fx);
+    lockOutput();
+    resetEffects();
     SDL_AudioStream* stream = fx.stream;
     fx.stream = nullptr;
     fx.open = false;
     considerClosing();
-    SDL_UnlockAudioDevice(mixer.device);
+    unlockOutput();
     SDL_FreeAudioStream(stream);
 }
 
@@ -412,13 +434,13 @@ const WaveHost sdlWaveHost{waveOpen, wavePrepare, waveUnprepare, waveWrite, wave
 
 bool sdlAudioInit() {
     std::lock_guard<std::mutex> guard(control);
-    mixer.wanted = true;
-    mixer.unavailable = false;
+    output.wanted = true;
+    output.unavailable = false;
     return true;
 }
 
 void sdlAudioQuit() {
-    if (!mixer.wanted) return;
+    if (!output.wanted) return;
     if (closer != nullptr) {
         {
             std::lock_guard<std::mutex> guard(control);
@@ -430,69 +452,79 @@ void sdlAudioQuit() {
         closer = nullptr;
     }
     std::lock_guard<std::mutex> guard(control);
-    if (mixer.device != 0) {
+    if (output.kind != Kind::None) {
         closeEffects();
         closeOutput();
     }
     stopSubsystem();
-    mixer.music = MusicInput{};
-    mixer.wanted = false;
+    audioMixer.music = MusicInput{};
+    output.wanted = false;
+    output.noServer = false;
 }
 
 int sdlAudioOutputRate() {
     std::lock_guard<std::mutex> guard(control);
-    return mixer.device != 0 ? mixer.rate : 0;
+    return output.kind != Kind::None ? audioMixer.rate : 0;
 }
 
 int sdlAudioPeriodFrames() {
     std::lock_guard<std::mutex> guard(control);
-    return mixer.device != 0 ? mixer.period : 0;
+    return output.kind != Kind::None ? output.period : 0;
 }
 
 bool sdlAudioSetMusic(const MusicSource* source) {
     std::lock_guard<std::mutex> guard(control);
     if (source != nullptr && !openOutput()) return false;
-    if (mixer.device == 0) {
-        mixer.music = MusicInput{};
+    if (output.kind == Kind::None) {
+        audioMixer.music = MusicInput{};
         return true;
     }
     // The same source again keeps its converter and what is in it.
-    SDL_AudioStream* stream = mixer.music.stream;
-    if (source != mixer.music.source) {
+    MusicInput& m = audioMixer.music;
+    SDL_AudioStream* stream = m.stream;
+    if (source != m.source) {
         bool ok = true;
         stream = musicStreamFor(source, &ok);
         if (!ok) return false;
     }
-    SDL_LockAudioDevice(mixer.device);
-    SDL_AudioStream* old = mixer.music.stream;
-    mixer.music.source = source;
-    mixer.music.stream = stream;
-    mixer.music.paused = false;
-    if (source != nullptr) mixer.closing = false;
+    lockOutput();
+    SDL_AudioStream* old = m.stream;
+    m.source = source;
+    m.stream = stream;
+    m.paused = false;
+    if (source != nullptr) output.closing = false;
+    if (output.kind == Kind::Pulse && source != nullptr) {
+        output.musicStarting = true;
+        startMusicAhead();
+    }
     considerClosing();
-    SDL_UnlockAudioDevice(mixer.device);
+    unlockOutput();
     if (old && old != stream) SDL_FreeAudioStream(old);
     return true;
 }
 
 void sdlAudioMusicPaused() {
     std::lock_guard<std::mutex> guard(control);
-    if (mixer.device == 0) {
-        mixer.music.paused = true;
+    if (output.kind == Kind::None) {
+        audioMixer.music.paused = true;
         return;
     }
-    SDL_LockAudioDevice(mixer.device);
-    mixer.music.paused = true;
+    lockOutput();
+    audioMixer.music.paused = true;
+    output.musicStarting = false;
     considerClosing();
-    SDL_UnlockAudioDevice(mixer.device);
+    unlockOutput();
 }
 
 void sdlAudioLock() {
     control.lock();
-    if (mixer.device != 0) SDL_LockAudioDevice(mixer.device);
+    lockOutput();
 }
 
 void sdlAudioUnlock() {
-    if (mixer.device != 0) SDL_UnlockAudioDevice(mixer.device);
+    // A music device starts its source after setting it (the MIDI player's play): it is heard
+    // from here, not a stretch later.
+    if (output.kind == Kind::Pulse && output.musicStarting) startMusicAhead();
+    unlockOutput();
     control.unlock();
 }
