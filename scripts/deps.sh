@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the packages the build, the tests, the screenshots and the package checks need.
 # Idempotent: apt-get runs only when something is missing.
+# PulseAudio is for the tests and the measuring only (a server of their own with a null sink:
+# test_pulse_output, measure-play.sh --sound); the game never needs one.
 #   --peers   also what tools/pacing/measure-play.sh measures against: the peer games (xgalaga++,
-#             xgalaga), and PulseAudio for --sound (a null sink of its own; pactl; xgalaga's
-#             sound through libpulsedsp.so); for measuring only, the build and CI never need it.
+#             xgalaga, whose sound goes through PulseAudio's libpulsedsp.so); the build and CI
+#             never need them.
 set -euo pipefail
 
 packages=(
@@ -17,11 +19,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   pkg-config libxcb1-dev libxcb-shm0-dev libxcb-record0-dev
   xvfb xdotool imagemagick openbox x11-utils sox
-  zlib1g-dev
+  zlib1g-dev pulseaudio pulseaudio-utils
   dpkg-dev file lintian appstream desktop-file-utils groff man-db
 )
 if [ "${1:-}" = --peers ]; then
-  packages+=(xgalaga++ xgalaga pulseaudio pulseaudio-utils)
+  packages+=(xgalaga++ xgalaga)
 fi
 
 missing=()

@@ -142,7 +142,7 @@ fi
 # sound card. Nobody else's server is touched.
 gameEnv=()
 if [ "$sound" != off ]; then
-  command -v pulseaudio >/dev/null || { echo "pulseaudio is missing: scripts/deps.sh --peers" >&2; exit 1; }
+  command -v pulseaudio >/dev/null || { echo "pulseaudio is missing: scripts/deps.sh" >&2; exit 1; }
   mkdir -m 700 "$work/pulse"
   HOME=$work/pulse XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse \
     pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=no \
