@@ -9,7 +9,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_joystick.h"
@@ -32,8 +31,8 @@ int silence(void*, uint8_t*, int) {
 
 // The first calls come from several threads at once, as the audio thread and the window's may.
 void callFromThreads() {
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 4; ++i) threads.emplace_back([] { (void)SDL_WasInit(0); });
+    std::thread threads[4];
+    for (std::thread& t : threads) t = std::thread([] { (void)SDL_WasInit(0); });
     for (std::thread& t : threads) t.join();
 }
 
