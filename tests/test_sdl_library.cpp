@@ -42,7 +42,7 @@ struct Unusable {
     const char* says;
 };
 const Unusable kUnusable[] = {
-    {"libtovrin-no-such-sdl.so.0", "kein Ton und kein Joystick"},
+    {"libtovrin-no-such-sdl.so.0", "kein Joystick und kein Ton über SDL"},
     {"libm.so.6", "zu alt oder fremd"},
 };
 

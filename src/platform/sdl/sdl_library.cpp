@@ -88,15 +88,16 @@ bool load() {
     if (handle == nullptr) {
         const char* why = dlerror();
         (void)std::snprintf(missingReason, sizeof missingReason, "%s", why ? why : libraryName);
-        std::fprintf(stderr, "Tovrin: Ohne %s kein Ton und kein Joystick (%s).\n", libraryName,
-                     missingReason);
+        std::fprintf(stderr, "Tovrin: Ohne %s kein Joystick und kein Ton über SDL (%s).\n",
+                     libraryName, missingReason);
         return false;
     }
     if (lookUp(handle)) return true;
     (void)std::snprintf(missingReason, sizeof missingReason, "%s ist zu alt oder fremd",
                         libraryName);
-    std::fprintf(stderr, "Tovrin: %s ist zu alt oder fremd, ohne sie kein Ton und kein Joystick.\n",
-                 libraryName);
+    std::fprintf(
+        stderr, "Tovrin: %s ist zu alt oder fremd, ohne sie kein Joystick und kein Ton über SDL.\n",
+        libraryName);
     dlclose(handle);
     sdl = SdlLibrary{};
     return false;
