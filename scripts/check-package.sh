@@ -69,9 +69,11 @@ dpkg-deb -x "$deb" "$root"
 # named in Depends by hand, as shlibdeps cannot see them.
 depends=$(dpkg-deb -f "$deb" Depends)
 needed=$(objdump -p "$root/usr/games/tovrin" | awk '$1 == "NEEDED" { print $2 }')
-for lib in libcdio; do
-  ! grep -q "^$lib\.so" <<<"$needed" || fail "usr/games/tovrin links $lib, which it should load at first use"
-  grep -q -E "(^|, )$lib[0-9]+ " <<<"$depends" || fail "Depends names no $lib package: $depends"
+# Each as the library's file name begins and its package's name.
+for pair in 'libcdio.so libcdio[0-9]+' 'libSDL2-2.0.so libsdl2-2.0-0'; do
+  read -r lib package <<<"$pair"
+  ! grep -q -F "$lib" <<<"$needed" || fail "usr/games/tovrin links $lib, which it should load at first use"
+  grep -q -E "(^|, )$package " <<<"$depends" || fail "Depends names no $package package: $depends"
 done
 echo "check-package: Depends: $depends"
 
