@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
             if (got <= 0) break;
             const double now = monotonicMs();
             if (recording) {
-                const double began =
-                    now - 1e3 * static_cast<double>((bytes + got) / kFrameBytes) / rate;
+                const long long frames = (bytes + got) / kFrameBytes;  // whole frames came
+                const double began = now - 1e3 * static_cast<double>(frames) / rate;
                 if (!started || began < start) start = began;
                 started = true;
             } else {
