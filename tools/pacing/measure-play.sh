@@ -276,7 +276,7 @@ if [ -n "$latency" ]; then
   declare -A keyMedians keyP90s keyMost writeMedians writeP90s writeMost
   # One run of pacing binary $1 with output $2; prints effect-latency.sh's figures and keeps them.
   latencyOnce() {
-    local bin=$1 how=$2 rate=$sinkRate recorder parecPid= status=0 env=()
+    local bin=$1 how=$2 rate=$sinkRate recorder parecPid='' status=0 env=()
     rm -f "$work/out.raw" "$work/times.txt" "$work/keys.txt" "$work/out.fifo"
     mkfifo "$work/out.fifo"
     case "$how" in
