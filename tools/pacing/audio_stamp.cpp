@@ -10,8 +10,8 @@
 // it, as the game closes its output when nothing sounds. With --recording RATE, IN (a FIFO, or "-"
 // for standard input) is a recording that runs at RATE without a break (parec of a monitor):
 // the last frame of a read was rendered no later than the read's arrival, so the recording began
-// at the earliest of (arrival - frames so far / RATE), one line "0 MS". Ends at the end of a
-// recording, or at SIGTERM or SIGINT.
+// at the earliest of (arrival - frames so far / RATE) over the reads within a second, one "FRAME
+// MS" line a read. Ends at the end of a recording, or at SIGTERM or SIGINT.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -19,6 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -64,8 +65,9 @@ int main(int argc, char** argv) {
     }
     std::vector<char> buffer(1 << 16);
     long long bytes = 0;
-    double start = 0;
-    bool started = false;
+    // A recording's reads: the first frame of each and when the recording would have begun by it.
+    std::vector<std::pair<long long, double>> reads;
+    reads.reserve(1 << 20);
     while (!stopping) {
         const int in = fromStdin ? 0 : open(argv[1], O_RDONLY);
         if (in < 0) {
@@ -84,8 +86,7 @@ int main(int argc, char** argv) {
             if (recording) {
                 const long long frames = (bytes + got) / kFrameBytes;  // whole frames came
                 const double began = now - 1e3 * static_cast<double>(frames) / rate;
-                if (!started || began < start) start = began;
-                started = true;
+                if (reads.size() < reads.capacity()) reads.emplace_back(bytes / kFrameBytes, began);
             } else {
                 std::fprintf(times, "%lld %.3f\n", bytes / kFrameBytes, now);
             }
@@ -95,7 +96,20 @@ int main(int argc, char** argv) {
         if (!fromStdin) close(in);
         if (!again) break;
     }
-    if (recording && started) std::fprintf(times, "0 %.3f\n", start);
+    // The earliest beginning within a second either side: the reads' own delays drop out, while
+    // what the recording gains at a sink's rewind (the monitor sends what is rendered again) moves
+    // the later frames on.
+    for (size_t i = 0, from = 0, to = 0; i < reads.size(); ++i) {
+        while (from < i && reads[from].first + static_cast<long long>(rate) < reads[i].first)
+            ++from;
+        while (to + 1 < reads.size() &&
+               reads[to + 1].first <= reads[i].first + static_cast<long long>(rate))
+            ++to;
+        double began = reads[i].second;
+        for (size_t j = from; j <= to; ++j) began = std::min(began, reads[j].second);
+        std::fprintf(times, "%lld %.3f\n", reads[i].first,
+                     began + 1e3 * static_cast<double>(reads[i].first) / rate);
+    }
     std::fclose(times);
     std::fclose(out);
     return 0;
