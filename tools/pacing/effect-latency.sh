@@ -7,22 +7,25 @@
 # ms): its samples are spread evenly from the output's last opening to the file's last change
 # (its modification time against the opening's wall time in the log). With --start MS
 # (CLOCK_MONOTONIC) the file is a recording of a sound server's sink that began at MS, and sample
-# n is heard at MS + n / RATE. An effect queued behind a sounding one begins without a silence
-# before it and is not counted. Prints medians and largest, and every figure with --all.
+# n is heard at MS + n / RATE. With --times FILE (tovrin-audio-stamp's "FRAME MS" lines) frame
+# FRAME came out at MS and the frames after it at RATE from there, until the next line. An effect queued behind a sounding one begins without a silence
+# before it and is not counted. Prints the median, 90th percentile and largest of each, and every figure with --all.
 #
-#   tools/pacing/effect-latency.sh OUT.raw KEYS.txt [--rate RATE] [--start MS] [--all]
+#   tools/pacing/effect-latency.sh OUT.raw KEYS.txt [--rate RATE] [--start MS | --times FILE] [--all]
 set -euo pipefail
-usage="usage: $0 OUT.raw KEYS.txt [--rate RATE] [--start MS] [--all]"
+usage="usage: $0 OUT.raw KEYS.txt [--rate RATE] [--start MS | --times FILE] [--all]"
 raw=${1:?$usage}
 keys=${2:?$usage}
 shift 2
 rate=48000
 all=
 start=
+times=
 while [ $# -gt 0 ]; do
   case "$1" in
     --rate) rate=${2:?$usage}; shift 2 ;;
     --start) start=${2:?$usage}; shift 2 ;;
+    --times) times=${2:?$usage}; shift 2 ;;
     --all) all=1; shift ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
@@ -30,11 +33,12 @@ done
 frames=$(($(stat -c %s "$raw") / 8))
 modified=$(stat -c %.3Y "$raw")
 sox -t f32 -r "$rate" -c 2 "$raw" -t dat - | awk -v keys="$keys" -v rate="$rate" -v all="$all" \
-  -v start="$start" -v frames="$frames" -v modified="$modified" '
-  function median(v, n,   i, j, t) {
+  -v start="$start" -v times="$times" -v frames="$frames" -v modified="$modified" '
+  function sorted(v, n,   i, j, t) {
     for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
-    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
   }
+  function median(v, n) { return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2 }
+  function p90(v, n,   i) { i = int(0.9 * n + 0.999); return v[i < 1 ? 1 : i] }
   BEGIN {
     while ((getline line < keys) > 0) {
       split(line, f, " ")
@@ -44,15 +48,24 @@ sox -t f32 -r "$rate" -c 2 "$raw" -t dat - | awk -v keys="$keys" -v rate="$rate"
       if (f[1] == "write") wr[++nw] = f[2]
     }
     step = 1000 / rate  # ms per sample
+    nt = 0
+    if (times != "") while ((getline line < times) > 0) { split(line, f, " "); tf[++nt] = f[1]; tm[nt] = f[2] }
+    if (times != "" && nt == 0) { print "no times in " times; exit 1 }
+    t = 1
     if (start != "") open = start
-    else if (wall > 0 && frames > 0) step = (1000 * modified - wall) / frames
+    else if (nt == 0 && wall > 0 && frames > 0) step = (1000 * modified - wall) / frames
     quiet = rate; need = rate * 0.005; n = 0
   }
   /^;/ { next }
   {
     a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3
     if (a > 0.01 || b > 0.01) {
-      if (quiet >= need) onset[++no] = open + step * n
+      if (quiet >= need) {
+        if (nt > 0) {
+          while (t < nt && tf[t + 1] <= n) t++
+          onset[++no] = tm[t] + step * (n - tf[t])
+        } else onset[++no] = open + step * n
+      }
       quiet = 0
     } else quiet++
     n++
@@ -73,7 +86,8 @@ sox -t f32 -r "$rate" -c 2 "$raw" -t dat - | awk -v keys="$keys" -v rate="$rate"
     }
     if (nws == 0) { print "no effect followed a write"; exit 1 }
     printf "%d onsets, %d writes, %d presses\n", no, nw, nk
-    printf "write to sound: %d effects  median %.1f ms  largest %.1f ms\n", nws, median(ws, nws), ws[nws]
+    sorted(ws, nws); sorted(ks, nks)
+    printf "write to sound: %d effects  median %.1f ms  p90 %.1f ms  largest %.1f ms\n", nws, median(ws, nws), p90(ws, nws), ws[nws]
     if (nks > 0)
-      printf "key to sound: %d presses  median %.1f ms  largest %.1f ms\n", nks, median(ks, nks), ks[nks]
+      printf "key to sound: %d presses  median %.1f ms  p90 %.1f ms  largest %.1f ms\n", nks, median(ks, nks), p90(ks, nks), ks[nks]
   }'

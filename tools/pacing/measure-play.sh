@@ -7,6 +7,7 @@
 #                                [--sound effects|midi|off] [--against BIN] [--wm]
 #                                [--shots DIR] [--display [:N] | --xvfb :N] [--startup N]
 #                                [--zoom N] [--fullscreen] [--screen WxH]
+#                                [--latency [--sound-output pulse|sdl|disk|all]]
 #
 #   --runs K   measures the game K times (a fresh process each, the same X server) and ends with
 #              the smallest, the median and the largest CPU share of the game and of game + Xvfb.
@@ -35,13 +36,22 @@
 #              older game --against names (a copy of an earlier build/release/tovrin) and the
 #              peer if one is given, started in turn N times, with a session bus as on a desktop
 #              (a private one unless one is set); prints each and the medians.
+#   --latency  instead of the costs: the delay from each fire press to its effect's first sample at
+#              the output, and from the effect's write to it (effect-latency.sh), median, 90th
+#              percentile and largest per run and the medians of the runs; --sound-output picks
+#              the outputs (default all): pulse, our own stream on the run's PulseAudio (its null
+#              sink's monitor recorded by parec, the recording's start on the monotonic clock told
+#              by tovrin-audio-stamp); sdl, SDL's device through the same server (TOVRIN_AUDIO=sdl),
+#              recorded the same way; disk, SDL's disk driver writing into a FIFO, each period
+#              stamped as it comes. --against B is measured the same way after each run (a build
+#              without a stream of its own plays through SDL's device with pulse as well).
 #   --zoom N   the window at zoom N (1 to 4); --fullscreen the game in fullscreen (at the
 #              largest zoom the screen takes); --screen WxH the private Xvfb's size.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 usage="usage: $0 [--seconds N] [--runs K] [--peer xgalaga++|xgalaga] [--sound effects|midi|off]
        [--against BIN] [--wm] [--shots DIR] [--display [:N] | --xvfb :N] [--startup N]
-       [--zoom N] [--fullscreen] [--screen WxH]"
+       [--zoom N] [--fullscreen] [--screen WxH] [--latency [--sound-output pulse|sdl|disk|all]]"
 seconds=15
 runs=1
 peer=
@@ -55,6 +65,8 @@ startups=
 zoom=1
 fullscreen=0
 screen=1280x1024
+latency=
+outputs=all
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds=${2:?$usage}; shift 2 ;;
@@ -73,6 +85,8 @@ while [ $# -gt 0 ]; do
     --zoom) zoom=${2:?$usage}; shift 2 ;;
     --fullscreen) fullscreen=1; shift ;;
     --screen) screen=${2:?$usage}; shift 2 ;;
+    --latency) latency=1; shift ;;
+    --sound-output) outputs=${2:?$usage}; shift 2 ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
 done
@@ -82,6 +96,9 @@ case "$screen" in [0-9]*x[0-9]*) ;; *) echo "$usage" >&2; exit 2 ;; esac
 [ "$runs" -ge 1 ] || { echo "$usage" >&2; exit 2; }
 case "$sound" in effects|midi|off) ;; *) echo "$usage" >&2; exit 2 ;; esac
 case "$xvfbDisplay" in ''|:[0-9]*) ;; *) echo "$usage" >&2; exit 2 ;; esac
+case "$outputs" in pulse|sdl|disk|all) ;; *) echo "$usage" >&2; exit 2 ;; esac
+[ "$outputs" != all ] || outputs="pulse sdl disk"
+[ -z "$latency" ] || sound=effects
 [ -z "$against" ] || [ -x "$against" ] || { echo "--against $against: no such program" >&2; exit 1; }
 if [ -z "$own" ] && ! xdpyinfo >/dev/null 2>&1; then
   echo "--display: no X server answers on DISPLAY=${DISPLAY:-(unset)}" >&2
@@ -246,6 +263,81 @@ if [ -n "$startups" ]; then
     [ "$k" = peer ] || name=${names[k]}
     # shellcheck disable=SC2086
     echo "  $name: $(med ${mappedOf[$k]}) ms / $(med ${contentOf[$k]}) ms, $(med ${peakOf[$k]}) KiB"
+  done
+  exit 0
+fi
+
+if [ -n "$latency" ]; then
+  stamp=$top/build/release/tools/pacing/tovrin-audio-stamp
+  [ -x "$stamp" ] || { echo "$stamp is missing: make build" >&2; exit 1; }
+  command -v parec >/dev/null || { echo "parec is missing: scripts/deps.sh" >&2; exit 1; }
+  sinkRate=$(pactl list short sinks | awk '$2 == "null"' | sed -n 's/.* \([0-9]*\)Hz.*/\1/p')
+  [ -n "$sinkRate" ] || { echo "the null sink has no rate" >&2; exit 1; }
+  declare -A keyMedians keyP90s keyMost writeMedians writeP90s writeMost
+  # One run of pacing binary $1 with output $2; prints effect-latency.sh's figures and keeps them.
+  latencyOnce() {
+    local bin=$1 how=$2 rate=$sinkRate recorder parecPid='' status=0 env=()
+    rm -f "$work/out.raw" "$work/times.txt" "$work/keys.txt" "$work/out.fifo"
+    mkfifo "$work/out.fifo"
+    case "$how" in
+      pulse) env=(SDL_AUDIODRIVER=pulseaudio) ;;
+      sdl) env=(TOVRIN_AUDIO=sdl SDL_AUDIODRIVER=pulseaudio) ;;
+      disk) env=(TOVRIN_AUDIO=sdl SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.fifo") rate=48000 ;;
+    esac
+    if [ "$how" = disk ]; then
+      "$stamp" "$work/out.fifo" "$work/out.raw" "$work/times.txt" &
+      recorder=$!
+    else
+      # A short latency for the monitor makes the null sink render in blocks as short: a sample
+      # reaches the recording no more than that after the sink played it.
+      "$stamp" "$work/out.fifo" "$work/out.raw" "$work/times.txt" --recording "$sinkRate" &
+      recorder=$!
+      parec -d null.monitor --raw --format=float32le --channels=2 --rate="$sinkRate" \
+        --latency-msec=2 >"$work/out.fifo" &
+      parecPid=$!
+    fi
+    env "${env[@]}" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/config" \
+      QT_QPA_PLATFORM=xcb "$bin" --seconds "$seconds" --sound effects --keys "$work/keys.txt" \
+      >"$work/run.txt" 2>"$work/run.err" || status=$?
+    if [ -n "$parecPid" ]; then kill "$parecPid" 2>/dev/null || true; wait "$parecPid" 2>/dev/null || true
+    else kill "$recorder" 2>/dev/null || true; fi
+    wait "$recorder" || true
+    if [ "$status" -ne 0 ]; then
+      echo "$bin ended with $status" >&2
+      cat "$work/run.txt" "$work/run.err" >&2
+      exit 1
+    fi
+    local figures name=$how key write
+    [ "$bin" = "$game" ] || name="$against $how"
+    figures=$("$top/tools/pacing/effect-latency.sh" "$work/out.raw" "$work/keys.txt" --rate "$rate" \
+      --times "$work/times.txt") || { echo "$name: $figures" >&2; exit 1; }
+    key=$(sed -n 's/^key to sound: \(.*\)/\1/p' <<<"$figures")
+    write=$(sed -n 's/^write to sound: \(.*\)/\1/p' <<<"$figures")
+    echo "  $name: key to sound ${key:-none}; write to sound $write"
+    read -r _ _ _ km _ _ kp _ _ kl _ <<<"${key:-x x x - x x - x x - x}"
+    read -r _ _ _ wm _ _ wp _ _ wl _ <<<"$write"
+    keyMedians[$name]+=" $km" keyP90s[$name]+=" $kp" keyMost[$name]+=" $kl"
+    writeMedians[$name]+=" $wm" writeP90s[$name]+=" $wp" writeMost[$name]+=" $wl"
+  }
+  names=()
+  for how in $outputs; do names+=("$how"); done
+  if [ -n "$against" ]; then
+    for how in $outputs; do names+=("$against $how"); done
+  fi
+  for run in $(seq "$runs"); do
+    echo "run $run of $runs"
+    for how in $outputs; do latencyOnce "$game" "$how"; done
+    if [ -n "$against" ]; then
+      for how in $outputs; do latencyOnce "$against" "$how"; done
+    fi
+  done
+  med() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+  most() { printf '%s\n' "$@" | sort -g | tail -1; }
+  echo "medians of $runs runs, ms: key to sound median / p90 / largest of the runs; write to sound the same  (sink rate $sinkRate Hz; uptime:$(uptime | sed 's/.*load average//'))"
+  for name in "${names[@]}"; do
+    # shellcheck disable=SC2086
+    echo "  $name: key to sound $(med ${keyMedians[$name]}) / $(med ${keyP90s[$name]}) / $(most ${keyMost[$name]});" \
+      "write to sound $(med ${writeMedians[$name]}) / $(med ${writeP90s[$name]}) / $(most ${writeMost[$name]})"
   done
   exit 0
 fi
