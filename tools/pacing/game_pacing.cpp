@@ -15,7 +15,10 @@
 // --sound-server PID also reports that process's CPU share and wake-ups over the same seconds.
 //
 //   tovrin-pacing-game [--seconds N] [--sound effects|midi|off] [--keys FILE]
-//                      [--sound-server PID]
+//                      [--sound-server PID] [--fire-every MS]
+//
+// --fire-every sets the time between fire presses (250 ms unless given): presses far enough apart
+// that the weapon's shot limit never turns one away time the way from a key to its sound alone.
 
 #include <dirent.h>
 #include <sys/resource.h>
@@ -225,6 +228,7 @@ int main(int argc, char** argv) {
     std::string sound = "off";
     const char* keysFile = nullptr;
     int soundServer = 0;
+    int fireEvery = 250;
     bool ok = true;
     for (int i = 1; i < argc && ok; i += 2) {
         ok = i + 1 < argc;
@@ -237,14 +241,16 @@ int main(int argc, char** argv) {
             keysFile = argv[i + 1];
         else if (std::strcmp(argv[i], "--sound-server") == 0)
             soundServer = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--fire-every") == 0)
+            fireEvery = std::atoi(argv[i + 1]);
         else
             ok = false;
     }
-    if (!ok || seconds < 1 || seconds > 3600 ||
+    if (!ok || seconds < 1 || seconds > 3600 || fireEvery < 100 || fireEvery > 10000 ||
         (sound != "off" && sound != "effects" && sound != "midi")) {
         std::fprintf(stderr,
                      "usage: tovrin-pacing-game [--seconds N] [--sound effects|midi|off] "
-                     "[--keys FILE] [--sound-server PID]\n");
+                     "[--keys FILE] [--sound-server PID] [--fire-every MS]\n");
         return 2;
     }
     keyLog.reserve(static_cast<size_t>(seconds) * 64 + 64);
@@ -316,7 +322,8 @@ int main(int argc, char** argv) {
     QTimer resume;
     QObject::connect(&resume, &QTimer::timeout, [] { keepRunning(); });
     resume.start(50);
-    // The fire key goes down every 250 ms and up 60 ms later: a shot, its sound, every press.
+    // The fire key goes down every fireEvery ms and up 60 ms later: a shot, its sound, every press
+    // the shot limit lets through.
     QTimer fire;
     if (sound != "off") {
         QObject::connect(&fire, &QTimer::timeout, [] {
@@ -324,7 +331,7 @@ int main(int argc, char** argv) {
             gameKeyDown(GameKey::Fire);
             QTimer::singleShot(60, [] { gameKeyUp(GameKey::Fire); });
         });
-        fire.start(250);
+        fire.start(fireEvery);
     }
     {
         QEventLoop firstWave;

@@ -7,7 +7,7 @@
 #                                [--sound effects|midi|off] [--against BIN] [--wm]
 #                                [--shots DIR] [--display [:N] | --xvfb :N] [--startup N]
 #                                [--zoom N] [--fullscreen] [--screen WxH]
-#                                [--latency [--sound-output pulse|sdl|disk|all]]
+#                                [--latency [--sound-output pulse|sdl|disk|all] [--fire-every MS]]
 #
 #   --runs K   measures the game K times (a fresh process each, the same X server) and ends with
 #              the smallest, the median and the largest CPU share of the game and of game + Xvfb.
@@ -45,13 +45,16 @@
 #              recorded the same way; disk, SDL's disk driver writing into a FIFO, each period
 #              stamped as it comes. --against B is measured the same way after each run (a build
 #              without a stream of its own plays through SDL's device with pulse as well).
+#              --fire-every MS presses fire every MS ms instead of 250 (also for B, which must
+#              know the option): 1000 keeps the weapon's shot limit from turning a press away, so
+#              the figure is the way from a key to its sound alone.
 #   --zoom N   the window at zoom N (1 to 4); --fullscreen the game in fullscreen (at the
 #              largest zoom the screen takes); --screen WxH the private Xvfb's size.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 usage="usage: $0 [--seconds N] [--runs K] [--peer xgalaga++|xgalaga] [--sound effects|midi|off]
        [--against BIN] [--wm] [--shots DIR] [--display [:N] | --xvfb :N] [--startup N]
-       [--zoom N] [--fullscreen] [--screen WxH] [--latency [--sound-output pulse|sdl|disk|all]]"
+       [--zoom N] [--fullscreen] [--screen WxH] [--latency [--sound-output pulse|sdl|disk|all] [--fire-every MS]]"
 seconds=15
 runs=1
 peer=
@@ -66,6 +69,7 @@ zoom=1
 fullscreen=0
 screen=1280x1024
 latency=
+fireEvery=()
 outputs=all
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -87,6 +91,7 @@ while [ $# -gt 0 ]; do
     --screen) screen=${2:?$usage}; shift 2 ;;
     --latency) latency=1; shift ;;
     --sound-output) outputs=${2:?$usage}; shift 2 ;;
+    --fire-every) fireEvery=(--fire-every "${2:?$usage}"); shift 2 ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
 done
@@ -297,7 +302,7 @@ if [ -n "$latency" ]; then
       parecPid=$!
     fi
     env "${env[@]}" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/config" \
-      QT_QPA_PLATFORM=xcb "$bin" --seconds "$seconds" --sound effects --keys "$work/keys.txt" \
+      QT_QPA_PLATFORM=xcb "$bin" --seconds "$seconds" --sound effects --keys "$work/keys.txt" "${fireEvery[@]}" \
       >"$work/run.txt" 2>"$work/run.err" || status=$?
     if [ -n "$parecPid" ]; then kill "$parecPid" 2>/dev/null || true; wait "$parecPid" 2>/dev/null || true
     else kill "$recorder" 2>/dev/null || true; fi
