@@ -3,7 +3,7 @@
 # reads what SDL's disk driver wrote (stereo float at RATE) and the log of tovrin-pacing-game
 # --keys, finds where each effect begins (a sample above -40 dBFS after at least 5 ms below it)
 # and sets it against the last write before it (within 100 ms) and that write's press (within a
-# frame and a bit, 100 ms). The disk driver writes a little faster than its rate (it sleeps whole
+# frame and a bit, 100 ms; a "held" line, a press the shot limit kept back, is not one). The disk driver writes a little faster than its rate (it sleeps whole
 # ms): its samples are spread evenly from the output's last opening to the file's last change
 # (its modification time against the opening's wall time in the log). With --start MS
 # (CLOCK_MONOTONIC) the file is a recording of a sound server's sink that began at MS, and sample

@@ -10,15 +10,16 @@
 // the real audio output, and the fire key is pressed four times a second, as a player firing
 // would. --keys FILE writes the times of every fire press, every effect handed to the output and
 // of the output's opening (ms of CLOCK_MONOTONIC, one "key"/"write"/"open" line each, and the
-// last opening's wall time), to set against what came out (effect-latency.sh).
+// last opening's wall time), to set against what came out (effect-latency.sh). A press made while
+// the weapon's shot limit is reached is a "held" line: its shot waits for the rules, not for the
+// output.
 //
 // --sound-server PID also reports that process's CPU share and wake-ups over the same seconds.
 //
 //   tovrin-pacing-game [--seconds N] [--sound effects|midi|off] [--keys FILE]
 //                      [--sound-server PID] [--fire-every MS]
 //
-// --fire-every sets the time between fire presses (250 ms unless given): presses far enough apart
-// that the weapon's shot limit never turns one away time the way from a key to its sound alone.
+// --fire-every sets the time between fire presses (250 ms unless given).
 
 #include <dirent.h>
 #include <sys/resource.h>
@@ -327,7 +328,13 @@ int main(int argc, char** argv) {
     QTimer fire;
     if (sound != "off") {
         QObject::connect(&fire, &QTimer::timeout, [] {
-            if (keyLog.size() < keyLog.capacity()) keyLog.emplace_back('k', sinceEpochMs());
+            // A press the shot limit holds back shoots only once a shot has left the field: it
+            // is logged apart ("held"), so that it does not count as the key's time to its sound.
+            const int32_t w = loadout.weapon;
+            const bool shotFree =
+                w >= 0 && w < kWeaponCount && play.shotsInFlight < loadout.shotCount[w];
+            if (keyLog.size() < keyLog.capacity())
+                keyLog.emplace_back(shotFree ? 'k' : 'h', sinceEpochMs());
             gameKeyDown(GameKey::Fire);
             QTimer::singleShot(60, [] { gameKeyUp(GameKey::Fire); });
         });
@@ -367,6 +374,7 @@ int main(int argc, char** argv) {
                 std::fprintf(f, "%s %.3f\n",
                              kind == 'o'   ? "open"
                              : kind == 'w' ? "write"
+                             : kind == 'h' ? "held"
                                            : "key",
                              ms);
             std::fclose(f);

@@ -46,8 +46,8 @@
 #              stamped as it comes. --against B is measured the same way after each run (a build
 #              without a stream of its own plays through SDL's device with pulse as well).
 #              --fire-every MS presses fire every MS ms instead of 250 (also for B, which must
-#              know the option): 1000 keeps the weapon's shot limit from turning a press away, so
-#              the figure is the way from a key to its sound alone.
+#              know the option). Presses the weapon's shot limit holds back are logged as "held"
+#              and not counted, so the figure is the way from a key to its sound alone.
 #   --zoom N   the window at zoom N (1 to 4); --fullscreen the game in fullscreen (at the
 #              largest zoom the screen takes); --screen WxH the private Xvfb's size.
 set -euo pipefail
