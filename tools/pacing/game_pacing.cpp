@@ -187,8 +187,19 @@ int32_t openAndLog(const uint8_t* format, uint32_t size) {
     return result;
 }
 
+// A write while another effect still sounds queues behind it, as the sound bank's rules say: its
+// time to the output is that effect's rest, so it is logged apart ("queued").
+// The headers written so far (the sound bank's, which stay where they are).
+WaveHeader* writtenHeaders[16] = {};
 int32_t writeAndLog(WaveHeader* header) {
-    if (keyLog.size() < keyLog.capacity()) keyLog.emplace_back('w', sinceEpochMs());
+    bool behind = false;
+    for (WaveHeader* h : writtenHeaders)
+        if (h != nullptr && h != header && (h->flags.load() & WHDR_INQUEUE) != 0) behind = true;
+    WaveHeader** kept = std::find(std::begin(writtenHeaders), std::end(writtenHeaders), header);
+    if (kept == std::end(writtenHeaders))
+        kept = std::find(std::begin(writtenHeaders), std::end(writtenHeaders), nullptr);
+    if (kept != std::end(writtenHeaders)) *kept = header;
+    if (keyLog.size() < keyLog.capacity()) keyLog.emplace_back(behind ? 'q' : 'w', sinceEpochMs());
     return sdlWaveHost.write(header);
 }
 
@@ -384,6 +395,7 @@ int main(int argc, char** argv) {
                              kind == 'o'   ? "open"
                              : kind == 'w' ? "write"
                              : kind == 'h' ? "held"
+                             : kind == 'q' ? "queued"
                                            : "key",
                              ms);
             std::fclose(f);
