@@ -3,7 +3,9 @@
 # reads what SDL's disk driver wrote (stereo float at RATE) and the log of tovrin-pacing-game
 # --keys, finds where each effect begins (a sample above -40 dBFS after at least 5 ms below it)
 # and sets it against the last write before it (within 100 ms) and that write's press (within a
-# frame and a bit, 100 ms; a "held" line, a press the shot limit kept back, is not one). The disk driver writes a little faster than its rate (it sleeps whole
+# frame and a bit, 100 ms; a "held" line, a press the shot limit kept back, is not one). An
+# effect whose write is "queued" (behind one still sounding, by the sound bank's rules) is not
+# counted: it waits for that one's end, not for the output. The disk driver writes a little faster than its rate (it sleeps whole
 # ms): its samples are spread evenly from the output's last opening to the file's last change
 # (its modification time against the opening's wall time in the log). With --start MS
 # (CLOCK_MONOTONIC) the file is a recording of a sound server's sink that began at MS, and sample
@@ -46,6 +48,7 @@ sox -t f32 -r "$rate" -c 2 "$raw" -t dat - | awk -v keys="$keys" -v rate="$rate"
       if (f[1] == "opened-wall") wall = f[2]
       if (f[1] == "key") key[++nk] = f[2]
       if (f[1] == "write") wr[++nw] = f[2]
+      if (f[1] == "queued") { wr[++nw] = f[2]; behind[nw] = 1; nq++ }
     }
     step = 1000 / rate  # ms per sample
     nt = 0
@@ -74,7 +77,7 @@ sox -t f32 -r "$rate" -c 2 "$raw" -t dat - | awk -v keys="$keys" -v rate="$rate"
     w = 0; k = 0
     for (i = 1; i <= no; i++) {
       while (w < nw && wr[w + 1] <= onset[i]) w++
-      if (w == 0 || onset[i] - wr[w] > 100) continue
+      if (w == 0 || onset[i] - wr[w] > 100 || behind[w]) continue
       ws[++nws] = onset[i] - wr[w]
       while (k < nk && key[k + 1] <= wr[w]) k++
       line = sprintf("write %.1f ms  sound %.1f ms  write to sound %.1f ms", wr[w], onset[i], onset[i] - wr[w])
@@ -85,7 +88,7 @@ sox -t f32 -r "$rate" -c 2 "$raw" -t dat - | awk -v keys="$keys" -v rate="$rate"
       if (all != "") print line
     }
     if (nws == 0) { print "no effect followed a write"; exit 1 }
-    printf "%d onsets, %d writes, %d presses\n", no, nw, nk
+    printf "%d onsets, %d writes (%d queued), %d presses\n", no, nw, nq, nk
     sorted(ws, nws); sorted(ks, nks)
     printf "write to sound: %d effects  median %.1f ms  p90 %.1f ms  largest %.1f ms\n", nws, median(ws, nws), p90(ws, nws), ws[nws]
     if (nks > 0)

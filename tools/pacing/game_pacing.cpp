@@ -19,7 +19,8 @@
 //   tovrin-pacing-game [--seconds N] [--sound effects|midi|off] [--keys FILE]
 //                      [--sound-server PID] [--fire-every MS]
 //
-// --fire-every sets the time between fire presses (250 ms unless given).
+// --fire-every sets the mean time between fire presses (250 ms unless given); each gap differs
+// from it by up to half a game step either way.
 
 #include <dirent.h>
 #include <sys/resource.h>
@@ -38,6 +39,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -185,8 +187,19 @@ int32_t openAndLog(const uint8_t* format, uint32_t size) {
     return result;
 }
 
+// A write while another effect still sounds queues behind it, as the sound bank's rules say: its
+// time to the output is that effect's rest, so it is logged apart ("queued").
+// The headers written so far (the sound bank's, which stay where they are).
+WaveHeader* writtenHeaders[16] = {};
 int32_t writeAndLog(WaveHeader* header) {
-    if (keyLog.size() < keyLog.capacity()) keyLog.emplace_back('w', sinceEpochMs());
+    bool behind = false;
+    for (WaveHeader* h : writtenHeaders)
+        if (h != nullptr && h != header && (h->flags.load() & WHDR_INQUEUE) != 0) behind = true;
+    WaveHeader** kept = std::find(std::begin(writtenHeaders), std::end(writtenHeaders), header);
+    if (kept == std::end(writtenHeaders))
+        kept = std::find(std::begin(writtenHeaders), std::end(writtenHeaders), nullptr);
+    if (kept != std::end(writtenHeaders)) *kept = header;
+    if (keyLog.size() < keyLog.capacity()) keyLog.emplace_back(behind ? 'q' : 'w', sinceEpochMs());
     return sdlWaveHost.write(header);
 }
 
@@ -323,11 +336,18 @@ int main(int argc, char** argv) {
     QTimer resume;
     QObject::connect(&resume, &QTimer::timeout, [] { keepRunning(); });
     resume.start(50);
-    // The fire key goes down every fireEvery ms and up 60 ms later: a shot, its sound, every press
-    // the shot limit lets through.
+    // The fire key goes down every fireEvery ms on average and up 60 ms later: a shot, its sound,
+    // every press the shot limit lets through. Each gap is drawn anew within a step either side,
+    // so that a press falls anywhere in the game's step, as a player's does: at a fixed period the
+    // presses the shot limit lets through could keep to a few places in it.
     QTimer fire;
+    fire.setTimerType(Qt::PreciseTimer);
+    std::minstd_rand pressGaps(static_cast<uint32_t>(Clock::now().time_since_epoch().count()));
+    const int32_t step = settings.gameSpeedMS * settings.gameSpeedUT;
     if (sound != "off") {
-        QObject::connect(&fire, &QTimer::timeout, [] {
+        QObject::connect(&fire, &QTimer::timeout, [&] {
+            fire.setInterval(
+                std::max(1, fireEvery - step / 2 + static_cast<int>(pressGaps() % step)));
             // A press the shot limit holds back shoots only once a shot has left the field: it
             // is logged apart ("held"), so that it does not count as the key's time to its sound.
             const int32_t w = loadout.weapon;
@@ -375,6 +395,7 @@ int main(int argc, char** argv) {
                              kind == 'o'   ? "open"
                              : kind == 'w' ? "write"
                              : kind == 'h' ? "held"
+                             : kind == 'q' ? "queued"
                                            : "key",
                              ms);
             std::fclose(f);
