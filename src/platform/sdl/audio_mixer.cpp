@@ -51,17 +51,18 @@ int getEffects(float* dst, int frames, int64_t at) {
     return got > 0 ? got / kFloatFrameBytes : 0;
 }
 
-// Stereo float at 2/3 of the output's rate: ours converts it.
+// Stereo float below the output's rate at a ratio ours takes: ours converts it.
 bool resampledByUs(const MusicSource* source) {
     return source != nullptr && source->format == PcmFormat::F32 &&
-           source->channels == kResampleChannels && source->rate * 3 == audioMixer.rate * 2;
+           source->channels == kResampleChannels && source->rate != audioMixer.rate &&
+           resampleRatesFit(source->rate, audioMixer.rate);
 }
 
 // The music through our converter: the source renders straight into its input.
 int getResampled(const MusicSource* source, float* dst, int frames) {
-    Resample2To3& r = audioMixer.resampler;
+    FixedResampler& r = audioMixer.resampler;
     if (audioMixer.resampled != source) {
-        resampleRestart(r);
+        resampleRestart(r, source->rate, audioMixer.rate);
         audioMixer.resampled = source;
     }
     int made = resampleOut(r, dst, frames);

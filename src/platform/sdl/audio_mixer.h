@@ -3,15 +3,15 @@
 
 #include <cstdint>
 
-#include "platform/mixer/resample_2_to_3.h"
+#include "platform/mixer/fixed_resampler.h"
 #include "platform/mixer/write_ahead.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/wave_host.h"
 
 // The mixer behind the one output (sdl_audio.cpp): the effects' queue and one music source, each
-// converted to the output's stereo float where its format differs (music at 2/3 of the output's
-// rate, FluidSynth's, by our own fixed converter, everything else by an SDL_AudioStream), summed
-// with the player's gains and limited. It serves two kinds of output:
+// converted to the output's stereo float where its format differs (stereo float music below the
+// output's rate, FluidSynth's, by our own fixed-ratio converter, everything else by an
+// SDL_AudioStream), summed with the player's gains and limited. It serves two kinds of output:
 // - SDL's device, which asks for one period at a time (mixPeriod): a buffer is done once all of it
 //   has gone into the converter, a cut fades out in `tail`;
 // - the sound server's stream, written far ahead (`ahead`, write_ahead.h): the inputs are pulled
@@ -52,7 +52,7 @@ struct AudioMixer {
     float scratch[kMaxPeriodFrames * kMixChannels] = {};
     uint8_t pullBuffer[kMaxPeriodFrames * 8] = {};
     // The music's own converter, and the source it holds the history of.
-    Resample2To3 resampler;
+    FixedResampler resampler;
     const MusicSource* resampled = nullptr;
     WriteAhead written;
 };
