@@ -9,6 +9,16 @@
 namespace {
 
 constexpr int kHistory = kResampleTaps - 1;
+static_assert(kResampleTaps % 8 == 0);
+
+// Four floats the compiler keeps in one vector register (SSE on any x86-64).
+using Lanes = float __attribute__((vector_size(16)));
+
+Lanes load(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 double besselI0(double x) {
     double sum = 1, term = 1;
@@ -96,16 +106,19 @@ int resampleOut(FixedResampler& r, float* out, int frames) {
         const float* h = r.taps[r.phase];
         const float* xl = r.left + r.next - kHistory;
         const float* xr = r.right + r.next - kHistory;
-        // Eight sums a channel, so that the compiler keeps them in vector registers.
-        float al[8] = {}, ar[8] = {};
+        // Four lanes at a time, two sums a channel: the products are added in one fixed order,
+        // whatever the block sizes.
+        Lanes l0{}, l1{}, r0{}, r1{};
         for (int j = 0; j < kResampleTaps; j += 8) {
-            for (int l = 0; l < 8; ++l) {
-                al[l] += h[j + l] * xl[j + l];
-                ar[l] += h[j + l] * xr[j + l];
-            }
+            const Lanes h0 = load(h + j), h1 = load(h + j + 4);
+            l0 += h0 * load(xl + j);
+            l1 += h1 * load(xl + j + 4);
+            r0 += h0 * load(xr + j);
+            r1 += h1 * load(xr + j + 4);
         }
-        out[0] = ((al[0] + al[1]) + (al[2] + al[3])) + ((al[4] + al[5]) + (al[6] + al[7]));
-        out[1] = ((ar[0] + ar[1]) + (ar[2] + ar[3])) + ((ar[4] + ar[5]) + (ar[6] + ar[7]));
+        const Lanes left = l0 + l1, right = r0 + r1;
+        out[0] = (left[0] + left[1]) + (left[2] + left[3]);
+        out[1] = (right[0] + right[1]) + (right[2] + right[3]);
         out += kResampleChannels;
         ++made;
         r.phase += r.down;
