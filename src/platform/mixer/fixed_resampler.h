@@ -5,7 +5,8 @@
 // in place of a general converter: a fixed polyphase filter, each output made from the last
 // `kResampleTaps` input frames (0.5 ms later at 32 kHz). Flat to 0.4 of the input rate (12.8 kHz
 // at 32 kHz) within 0.002 dB, with its images 95 dB down; the input's edge above rolls off (-3 dB
-// at 15 kHz). SDL's converter loses 0.7 dB at 12 kHz and leaves images 22 dB down there.
+// at 15 kHz). SDL's converter, from 32 kHz, loses 0.7 dB at 12 kHz to 48 kHz (3 dB at 9 kHz to
+// 44.1 kHz) and leaves images 22 dB (33 dB) down there, at three times our cost.
 //
 // Input goes into `resampleRoom` and is counted by `resampleAdded`; `resampleOut` makes as many
 // frames as the input allows and keeps the frames it still needs, so a stream cut in blocks of
