@@ -257,6 +257,46 @@ size_t countAt(const std::vector<float>& x, float value) {
     return n;
 }
 
+// Stereo float at 32 kHz, as FluidSynth renders: a 1 kHz sine, the left channel the right's
+// negative.
+struct SineMusic {
+    long frame = 0;
+    static int pull(void* context, uint8_t* dst, int bytes) {
+        auto* m = static_cast<SineMusic*>(context);
+        auto* out = reinterpret_cast<float*>(dst);
+        for (int i = 0; i < bytes / 8; ++i, ++m->frame) {
+            out[2 * i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 1000.0 * m->frame / 32000));
+            out[2 * i + 1] = -out[2 * i];
+        }
+        return bytes - bytes % 8;
+    }
+};
+
+TEST_F(SdlAudioTest, MusicAtItsOwnRateIsConvertedWithoutAClickOrAChange) {
+    startDisk("converted");
+    SineMusic music;
+    const MusicSource source{PcmFormat::F32, 2, 32000, SineMusic::pull, &music};
+    ASSERT_TRUE(sdlAudioSetMusic(&source));
+    SDL_Delay(300);
+    const int rate = sdlAudioOutputRate();
+    ASSERT_TRUE(sdlAudioSetMusic(nullptr));
+    const std::vector<float> out = output();
+    const size_t start = firstWhere(out, 0, [](float v) { return std::fabs(v) > 0.01f; });
+    ASSERT_GT(out.size(), start + rate / 5);
+    // A tenth of a second from 20 ms in: its peak, its crossings, and no step steeper than the
+    // sine's own (a join of two pulls that slipped would be one).
+    const size_t from = start + rate / 50, to = from + rate / 10;
+    float peak = 0;
+    int crossings = 0;
+    for (size_t i = from; i < to; ++i) {
+        peak = std::max(peak, std::fabs(out[i]));
+        crossings += (out[i - 1] < 0) != (out[i] < 0);
+    }
+    EXPECT_NEAR(peak, 0.5f, 0.005f);
+    EXPECT_NEAR(crossings, 200, 2);
+    EXPECT_LT(steepestStep(out, from, to), 0.5 * 2 * M_PI * 1000.0 / rate * 1.02);
+}
+
 TEST_F(SdlAudioTest, ThePlayersVolumesScaleEachInputOfTheMix) {
     // Music at 0.4 and an effect at 0.4 (full scale 1): at 100 % the music is 6 dB under the
     // effect, and a volume's gain is its share squared.

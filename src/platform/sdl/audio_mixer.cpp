@@ -51,11 +51,40 @@ int getEffects(float* dst, int frames, int64_t at) {
     return got > 0 ? got / kFloatFrameBytes : 0;
 }
 
+// Stereo float below the output's rate at a ratio ours takes: ours converts it.
+bool resampledByUs(const MusicSource* source) {
+    return source != nullptr && source->format == PcmFormat::F32 &&
+           source->channels == kResampleChannels && source->rate != audioMixer.rate &&
+           resampleRatesFit(source->rate, audioMixer.rate);
+}
+
+// The music through our converter: the source renders straight into its input.
+int getResampled(const MusicSource* source, float* dst, int frames) {
+    FixedResampler& r = audioMixer.resampler;
+    if (audioMixer.resampled != source) {
+        resampleRestart(r, source->rate, audioMixer.rate);
+        audioMixer.resampled = source;
+    }
+    int made = resampleOut(r, dst, frames);
+    while (made < frames) {
+        int room = 0;
+        float* in = resampleRoom(r, &room);
+        const int want = std::min(room, resampleInputFor(r, frames - made));
+        const int pulled =
+            source->pull(source->context, reinterpret_cast<uint8_t*>(in), want * kFloatFrameBytes);
+        if (pulled <= 0) break;
+        resampleAdded(r, pulled / kFloatFrameBytes);
+        made += resampleOut(r, dst + made * kMixChannels, frames - made);
+    }
+    return made;
+}
+
 // The music's next frames into dst; how many.
 int getMusic(float* dst, int frames) {
     MusicInput& m = audioMixer.music;
     if (m.source == nullptr) return 0;
     int got = 0;
+    if (m.stream == nullptr && resampledByUs(m.source)) return getResampled(m.source, dst, frames);
     if (m.stream == nullptr) {
         got = m.source->pull(m.source->context, reinterpret_cast<uint8_t*>(dst),
                              frames * kFloatFrameBytes);
@@ -152,8 +181,9 @@ void cutEffects() {
 
 SDL_AudioStream* musicStreamFor(const MusicSource* source, bool* ok) {
     *ok = true;
-    if (source == nullptr || (source->format == PcmFormat::F32 &&
-                              source->channels == kMixChannels && source->rate == audioMixer.rate))
+    if (source == nullptr || resampledByUs(source) ||
+        (source->format == PcmFormat::F32 && source->channels == kMixChannels &&
+         source->rate == audioMixer.rate))
         return nullptr;
     SDL_AudioStream* stream =
         SDL_NewAudioStream(source->format == PcmFormat::S16 ? AUDIO_S16SYS : AUDIO_F32SYS,

@@ -3,13 +3,15 @@
 
 #include <cstdint>
 
+#include "platform/mixer/fixed_resampler.h"
 #include "platform/mixer/write_ahead.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/wave_host.h"
 
 // The mixer behind the one output (sdl_audio.cpp): the effects' queue and one music source, each
-// converted to the output's stereo float by an SDL_AudioStream where its format differs, summed
-// with the player's gains and limited. It serves two kinds of output:
+// converted to the output's stereo float where its format differs (stereo float music below the
+// output's rate, FluidSynth's, by our own fixed-ratio converter, everything else by an
+// SDL_AudioStream), summed with the player's gains and limited. It serves two kinds of output:
 // - SDL's device, which asks for one period at a time (mixPeriod): a buffer is done once all of it
 //   has gone into the converter, a cut fades out in `tail`;
 // - the sound server's stream, written far ahead (`ahead`, write_ahead.h): the inputs are pulled
@@ -34,7 +36,8 @@ struct EffectInput {
 
 struct MusicInput {
     const MusicSource* source = nullptr;
-    SDL_AudioStream* stream = nullptr;  // null when the source is in the output format already
+    // Null when the source is in the output format already or `AudioMixer::resampler` converts it.
+    SDL_AudioStream* stream = nullptr;
     bool paused = false;
 };
 
@@ -48,6 +51,9 @@ struct AudioMixer {
     int tailFrames = 0;
     float scratch[kMaxPeriodFrames * kMixChannels] = {};
     uint8_t pullBuffer[kMaxPeriodFrames * 8] = {};
+    // The music's own converter, and the source it holds the history of.
+    FixedResampler resampler;
+    const MusicSource* resampled = nullptr;
     WriteAhead written;
 };
 extern AudioMixer audioMixer;
@@ -61,6 +67,6 @@ bool mixPeriod(float* out, int frames);
 bool queueEffect(WaveHeader* h);
 // Ends every effect, each buffer marked done; on SDL's device the sounding one fades out in `tail`.
 void cutEffects();
-// A converter from the source to the output, or null when the source needs none (also when it
-// cannot be made: *ok then says so).
+// A converter from the source to the output, or null when the source needs none or ours converts it
+// (also when it cannot be made: *ok then says so).
 SDL_AudioStream* musicStreamFor(const MusicSource* source, bool* ok);

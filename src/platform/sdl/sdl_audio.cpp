@@ -313,6 +313,7 @@ void closeOutput() {
     audioMixer.ahead = false;
     if (audioMixer.music.stream) SDL_FreeAudioStream(audioMixer.music.stream);
     audioMixer.music.stream = nullptr;
+    audioMixer.resampled = nullptr;
 }
 
 void closerLoop() {
@@ -489,6 +490,8 @@ bool sdlAudioSetMusic(const MusicSource* source) {
     }
     lockOutput();
     SDL_AudioStream* old = m.stream;
+    // Another source begins with our converter empty.
+    if (source != m.source) audioMixer.resampled = nullptr;
     m.source = source;
     m.stream = stream;
     m.paused = false;
