@@ -23,6 +23,7 @@
 #include "platform/qt/qt_font_warmup.h"
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_session.h"
+#include "platform/qt/qt_style.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/qt_window_icon.h"
 #include "platform/sdl/sdl_audio.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(TOVRIN_APP_ID));
     qtInstallGermanTranslation();
+    qtUseGameStyle();
 
     std::vector<std::string> tried;
     const std::string data = findDataDirectory(&tried);
