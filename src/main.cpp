@@ -41,6 +41,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }
+    std::vector<std::string> tried;
+    const std::string data = findDataDirectory(&tried);
+    // The graphics file is read while the toolkit starts.
+    prefetchGraphicsSheet(data.empty() ? "." : data.c_str());
     qtWarmUpFonts();
     qtUseOwnEventLoop();
     QApplication app(argc, argv);
@@ -50,8 +54,6 @@ int main(int argc, char** argv) {
     qtInstallGermanTranslation();
     qtUseGameStyle();
 
-    std::vector<std::string> tried;
-    const std::string data = findDataDirectory(&tried);
     // The graphics file's own box still follows; this says where it was looked for.
     if (data.empty()) reportDataDirectoriesTried(tried);
     setDataDirectory(data.empty() ? "." : data.c_str());
