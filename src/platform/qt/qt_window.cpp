@@ -102,6 +102,11 @@ public:
     // On a local X server the client is a window of its own that we fill ourselves.
     void paintOnScreen() {
         onScreen = true;
+        // Only the client becomes a window of its own: the frame around it and the menu bar
+        // beside it stay drawn by the toolkit into the top-level window (two server windows
+        // fewer to make and map at the start).
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        setAttribute(Qt::WA_DontCreateNativeAncestors);
         setAttribute(Qt::WA_NativeWindow);
         setAttribute(Qt::WA_PaintOnScreen);
         setAttribute(Qt::WA_NoSystemBackground);
