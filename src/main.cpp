@@ -23,6 +23,7 @@
 #include "platform/qt/qt_font_warmup.h"
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_session.h"
+#include "platform/qt/qt_style.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/qt_window_icon.h"
 #include "platform/sdl/sdl_audio.h"
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }
+    std::vector<std::string> tried;
+    const std::string data = findDataDirectory(&tried);
+    // The graphics file is read while the toolkit starts.
+    prefetchGraphicsSheet(data.empty() ? "." : data.c_str());
     qtWarmUpFonts();
     qtUseOwnEventLoop();
     QApplication app(argc, argv);
@@ -47,9 +52,8 @@ int main(int argc, char** argv) {
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(TOVRIN_APP_ID));
     qtInstallGermanTranslation();
+    qtUseGameStyle();
 
-    std::vector<std::string> tried;
-    const std::string data = findDataDirectory(&tried);
     // The graphics file's own box still follows; this says where it was looked for.
     if (data.empty()) reportDataDirectoriesTried(tried);
     setDataDirectory(data.empty() ? "." : data.c_str());

@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +41,7 @@
 #include "gfx/screen_layout.h"
 #include "platform/headless/headless_timer.h"
 #include "platform/profile.h"
+#include "platform/qt/qt_frame_extents.h"
 #include "platform/qt/qt_shm_present.h"
 #include "platform/qt/qt_window.h"
 #include "platform/surface_host.h"
@@ -402,6 +405,129 @@ std::string afterFirstPaint(const std::string& display) {
     if (!afterPaintSeen.empty()) failures += "ran before the title was shown: " + afterPaintSeen;
     return failures;
 }
+
+// A window manager of the test's own: it says it tells frames before windows are shown
+// (_NET_SUPPORTED) and, when it `answers`, sets the frame it was given on each window that asks.
+// It redirects nothing, so every window maps as the program asks.
+struct FrameTeller {
+    xcb_connection_t* c = nullptr;
+    std::thread thread;
+    std::atomic<bool> quit{false};
+
+    xcb_atom_t atom(const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r != nullptr ? r->atom : 0;
+        std::free(r);
+        return a;
+    }
+
+    bool start(const std::string& display, bool answers, const uint32_t (&frame)[4]) {
+        c = xcb_connect(display.c_str(), nullptr);
+        if (xcb_connection_has_error(c) != 0) return false;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS");
+        const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM,
+                            32, 1, &request);
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c);
+        const std::array<uint32_t, 4> told = {frame[0], frame[1], frame[2], frame[3]};
+        thread = std::thread([this, answers, request, extents, told] {
+            while (!quit) {
+                xcb_generic_event_t* e = xcb_poll_for_event(c);
+                if (e == nullptr) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    continue;
+                }
+                const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
+                if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE && m->type == request &&
+                    answers) {
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, m->window, extents,
+                                        XCB_ATOM_CARDINAL, 32, 4, told.data());
+                    xcb_flush(c);
+                }
+                std::free(e);
+            }
+        });
+        return true;
+    }
+    ~FrameTeller() {
+        quit = true;
+        if (thread.joinable()) thread.join();
+        if (c != nullptr) xcb_disconnect(c);
+    }
+};
+
+enum class Manager { None, Answering, Silent };
+
+// In a process of its own: the frame the manager tells (left, right, top, bottom, as the
+// property has them), asked for a plain window and for the main window, which places the whole
+// frame in the middle of the screen, 10 pixels above it; and a window counts as on the screen
+// only once it is mapped.
+std::string frameOnScreen(const std::string& display, Manager manager, const QMargins& wanted) {
+    FrameTeller teller;
+    const uint32_t frame[4] = {3, 4, 22, 5};
+    if (manager != Manager::None && !teller.start(display, manager == Manager::Answering, frame))
+        return "no connection for the window manager\n";
+    useDisplayAndSettings(display, "qt-frame-", "");
+    int argc = 1;
+    char name[] = "test_qt_screen";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    useHeadlessTimer();
+    std::string failures;
+    const auto text = [](const QMargins& m) {
+        return std::to_string(m.left()) + " " + std::to_string(m.top()) + " " +
+               std::to_string(m.right()) + " " + std::to_string(m.bottom());
+    };
+    QWidget plain;
+    qtAskFrameExtents(&plain);
+    const QMargins told = qtFrameExtentsAnswer();
+    if (told != wanted) failures += "a plain window was told " + text(told) + "\n";
+    if (qtWindowViewable(&plain)) failures += "a window not shown counts as on the screen\n";
+
+    beforeWindowCreated();
+    QMainWindow* window = qtCreateMainWindow();
+    const QRect inner = window->geometry();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int outerW = inner.width() + wanted.left() + wanted.right();
+    const int outerH = inner.height() + wanted.top() + wanted.bottom();
+    const QPoint expected((screen.width() - outerW) / 2 + wanted.left(),
+                          (screen.height() - outerH) / 2 - 10 + wanted.top());
+    if (inner.topLeft() != expected)
+        failures += "the main window at " + std::to_string(inner.x()) + ", " +
+                    std::to_string(inner.y()) + " instead of " + std::to_string(expected.x()) +
+                    ", " + std::to_string(expected.y()) + "\n";
+    qtShowMainWindow();
+    settle(10);
+    if (!qtWindowViewable(window)) failures += "the shown main window is not on the screen\n";
+    return failures;
+}
+
+struct FrameCase {
+    const char* name;
+    Manager manager;
+    QMargins wanted;
+};
+
+class QtFrameExtents : public testing::TestWithParam<FrameCase> {};
+
+TEST_P(QtFrameExtents, TheWindowIsPlacedWithTheFrameTheManagerTells) {
+    const FrameCase& f = GetParam();
+    Server server;
+    if (!server.start(true, "1280x1024x24")) GTEST_SKIP() << "no Xvfb or xwininfo";
+    expectNoFailures(server, [&] { return frameOnScreen(server.display, f.manager, f.wanted); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Managers, QtFrameExtents,
+    testing::Values(FrameCase{"Answering", Manager::Answering, QMargins(3, 22, 4, 5)},
+                    // Half a second without an answer: no frame, as without a manager.
+                    FrameCase{"Silent", Manager::Silent, QMargins()},
+                    FrameCase{"None", Manager::None, QMargins()}),
+    [](const testing::TestParamInfo<FrameCase>& i) { return std::string(i.param.name); });
 
 TEST(QtScreenStart, WhatWaitsForTheFirstPictureRunsOnceItIsShown) {
     Server server;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,31 @@ namespace {
 
 std::string dataDir = ".";
 
+struct SheetPrefetch {
+    std::thread thread;
+    std::string path;
+    std::vector<uint8_t> bytes;
+    // Joined at an exit before the window was made, where a joinable thread would terminate.
+    ~SheetPrefetch() {
+        if (thread.joinable()) thread.join();
+    }
+};
+SheetPrefetch prefetch;
+
+std::string sheetPath() {
+    return dataDir + "/TVGfx.dat";
+}
+
+std::vector<uint8_t> readSheet() {
+    std::vector<uint8_t> bytes;
+    if (prefetch.thread.joinable()) {
+        prefetch.thread.join();
+        if (prefetch.path == sheetPath()) return std::move(prefetch.bytes);
+    }
+    readRegularFile(sheetPath().c_str(), kSheetMaxFileSize, bytes);
+    return bytes;
+}
+
 }  // namespace
 
 void setDataDirectory(const char* directory) {
@@ -45,6 +71,14 @@ void setDataDirectory(const char* directory) {
 }
 const char* dataDirectory() {
     return dataDir.c_str();
+}
+
+void prefetchGraphicsSheet(const char* directory) {
+    if (prefetch.thread.joinable()) return;
+    prefetch.path = std::string(directory) + "/TVGfx.dat";
+    prefetch.bytes.clear();
+    prefetch.thread = std::thread(
+        [] { readRegularFile(prefetch.path.c_str(), kSheetMaxFileSize, prefetch.bytes); });
 }
 
 WindowGeometry computeWindowGeometry(int32_t screenWidth, int32_t screenHeight,
@@ -110,9 +144,7 @@ void onCreate() {
     probeDefaultMidi(dataDirectory());
     syncPlayScreenView();
     seedRandom(static_cast<uint32_t>(std::time(nullptr)));
-    std::vector<uint8_t> sheet;
-    readRegularFile((dataDir + "/TVGfx.dat").c_str(), kSheetMaxFileSize, sheet);
-    if (LoadGraphicsSheetFromFile(std::move(sheet)) != SheetLoadResult::Loaded)
+    if (LoadGraphicsSheetFromFile(readSheet()) != SheetLoadResult::Loaded)
         windowHost.messageBox("Kann die Datei nicht öffnen!", "Fehler", MB_OK | MB_ICONERROR);
 }
 

@@ -58,3 +58,7 @@ void syncPlayScreenView();
 // Where the data files live (set by main before the window is created).
 void setDataDirectory(const char* directory);
 const char* dataDirectory();
+// Starts reading the graphics file of `directory` on a thread of its own, so that the read
+// overlaps the toolkit's start; the window's creation then takes what was read there (the same
+// one read, under the same rules) instead of reading it itself.
+void prefetchGraphicsSheet(const char* directory);

@@ -37,7 +37,7 @@ struct Cd {
     lsn_t position = 0, end = 0;  // next sector to read; end of the play, exclusive
     uint64_t generation = 0;      // a new play from somewhere discards what was read ahead
     bool readToEnd = false;
-    std::vector<uint8_t> ring = std::vector<uint8_t>(kRingBytes);
+    std::vector<uint8_t> ring;  // kRingBytes while a disc is open: most players never open one
     size_t head = 0, fill = 0;
     MusicSource source{};
 };
@@ -118,6 +118,7 @@ void closeCd() {
     if (cd.cdio) cd.lib.destroy(cd.cdio);
     cd.cdio = nullptr;
     cd.id = 0;
+    std::vector<uint8_t>().swap(cd.ring);
 }
 
 uint32_t openCd(uint32_t id, const MciOpenParms&) {
@@ -139,6 +140,7 @@ uint32_t openCd(uint32_t id, const MciOpenParms&) {
     cd.quit = cd.playing = cd.notify = cd.noticeSent = cd.readToEnd = false;
     cd.gain = 0;
     cd.head = cd.fill = 0;
+    cd.ring.assign(kRingBytes, 0);
     cd.position = cd.end = 0;
     cd.source = MusicSource{PcmFormat::S16, 2, 44100, pull, nullptr};
     cd.reader = std::thread(readLoop);

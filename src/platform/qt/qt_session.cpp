@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/qt/qt_shm_present.h"
 #include "platform/window_host.h"
 
 namespace {
@@ -38,7 +39,11 @@ bool qtDisplayReachable(std::string* why) {
     }
     xcb_connection_t* c = xcb_connect(display, nullptr);
     const bool ok = xcb_connection_has_error(c) == 0;
-    xcb_disconnect(c);
+    // The connection serves the window's shared memory later on.
+    if (ok)
+        shmPresentPrepare(c);
+    else
+        xcb_disconnect(c);
     if (!ok) {
         *why = std::string("Tovrin: Keine Verbindung zum Bildschirm \xE2\x80\x9E") + display +
                "\xE2\x80\x9C m\xC3\xB6glich.";

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "gfx/client_surface.h"
 #include "platform/surface_host.h"
@@ -98,13 +99,8 @@ bool useWindow(uint32_t window) {
     return true;
 }
 
-}  // namespace
-
-bool shmPresentOpen() {
-    if (conn != nullptr) return true;
-    // The toolkit's own switch for its shared memory turns ours off as well.
-    if (std::getenv("QT_X11_NO_MITSHM") != nullptr) return false;
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+// Sets the connection `c` up for shared memory, or closes it; whether it could.
+bool setUp(xcb_connection_t* c) {
     if (xcb_connection_has_error(c) != 0) {
         xcb_disconnect(c);
         return false;
@@ -124,10 +120,47 @@ bool shmPresentOpen() {
     // A server that cannot reach our memory (another machine) refuses the attach.
     void* probe = allocateShared(4096);
     if (probe == nullptr) {
-        shmPresentClose();
+        xcb_disconnect(conn);
+        conn = nullptr;
         return false;
     }
     releaseShared(probe);
+    return true;
+}
+
+// The set-up of the connection made at the start, while the toolkit starts.
+struct Preparation {
+    std::thread thread;
+    bool done = false;  // set up (or refused) there: shmPresentOpen takes its outcome
+    // Joined at an exit before the window was made, where a joinable thread would terminate.
+    ~Preparation() {
+        if (thread.joinable()) thread.join();
+    }
+};
+Preparation preparation;
+
+}  // namespace
+
+void shmPresentPrepare(xcb_connection_t* connection) {
+    // The toolkit's own switch for its shared memory turns ours off as well.
+    if (conn != nullptr || preparation.thread.joinable() || preparation.done ||
+        std::getenv("QT_X11_NO_MITSHM") != nullptr) {
+        xcb_disconnect(connection);
+        return;
+    }
+    preparation.thread = std::thread([connection] { setUp(connection); });
+}
+
+bool shmPresentOpen() {
+    if (preparation.thread.joinable()) {
+        preparation.thread.join();
+        preparation.done = true;
+        if (conn == nullptr) return false;
+    } else {
+        if (conn != nullptr) return true;
+        if (std::getenv("QT_X11_NO_MITSHM") != nullptr) return false;
+        if (!setUp(xcb_connect(nullptr, nullptr))) return false;
+    }
     surfaceHost.allocate = allocateShared;
     surfaceHost.release = releaseShared;
     surfaceHost.willChange = shmPresentWait;

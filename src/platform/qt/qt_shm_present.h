@@ -1,4 +1,6 @@
 #pragma once
+#include <xcb/xcb.h>
+
 #include <cstdint>
 
 // Shows the window surface in the client's X window from memory shared with the X server: the
@@ -7,6 +9,10 @@
 // local X server with MIT-SHM and 32-bit pixels, and not where QT_X11_NO_MITSHM is set (Qt's
 // own convention for turning its use of MIT-SHM off).
 
+// Takes over `connection` (to the server in DISPLAY, made at the start anyway) and sets it up
+// for the shared memory on a thread of its own while the toolkit starts; shmPresentOpen then
+// uses it instead of connecting itself.
+void shmPresentPrepare(xcb_connection_t* connection);
 // Opens the connection and takes over the surface's memory; false (and nothing changed) where
 // the server cannot do it. Call before the surface is first made.
 bool shmPresentOpen();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -70,6 +71,10 @@ QPoint unzoomed(const QPoint& p) {
 }
 
 void (*afterFirstPaint)() = nullptr;
+bool firstPictureShown = false;
+QEventLoop* firstPictureWait = nullptr;  // qtShowMainWindow's, until the first picture is shown
+// The longest a start waits for the window's first picture before it goes on.
+constexpr int kFirstPictureWaitMs = 200;
 
 void runAfterFirstPaint() {
     void (*then)() = afterFirstPaint;
@@ -97,6 +102,11 @@ public:
     // On a local X server the client is a window of its own that we fill ourselves.
     void paintOnScreen() {
         onScreen = true;
+        // Only the client becomes a window of its own: the frame around it and the menu bar
+        // beside it stay drawn by the toolkit into the top-level window (two server windows
+        // fewer to make and map at the start).
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        setAttribute(Qt::WA_DontCreateNativeAncestors);
         setAttribute(Qt::WA_NativeWindow);
         setAttribute(Qt::WA_PaintOnScreen);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -133,7 +143,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override {
         // After this paint has been handed to the server: what waits for the first picture.
-        if (afterFirstPaint) QTimer::singleShot(0, this, runAfterFirstPaint);
+        if (!firstPictureShown && qtWindowViewable(window())) {
+            firstPictureShown = true;
+            if (afterFirstPaint) QTimer::singleShot(0, this, runAfterFirstPaint);
+            if (firstPictureWait != nullptr) firstPictureWait->quit();
+        }
         paintNow();
         if (!windowDC.exists()) return;
         if (onScreen) {
@@ -605,6 +619,7 @@ void fillWindowHost() {
     h.destroyWindow = [] {
         if (destroyed) return;
         destroyed = true;
+        if (firstPictureWait != nullptr) firstPictureWait->quit();
         mainWindow->hide();
         mainWindowProc(WM_DESTROY, 0, 0);
     };
@@ -647,6 +662,16 @@ QMainWindow* qtCreateMainWindow() {
     keysByPlace = platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
     mainWindow->setWindowTitle(QStringLiteral("Tovrin"));
     mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The flags before the native window, which a change of them would make anew.
+    const QRect sg = screenOf()->geometry();
+    if (!computeWindowGeometry(sg.width(), sg.height(), {}).maximizeBox) {
+        mainWindow->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                                   Qt::CustomizeWindowHint);
+    }
+    // The rule places the whole frame: the window manager is asked for it now and answers while
+    // the rest is set up.
+    qtAskFrameExtents(mainWindow);
     buildMenu(mainWindow);
     mainWindow->frame = new ClientFrame;
     mainWindow->frame->setAutoFillBackground(true);
@@ -689,8 +714,6 @@ QMainWindow* qtCreateMainWindow() {
     qApp->installEventFilter(focus);
     qtInstallKeyGate();
 
-    QScreen* screen = screenOf();
-    const QRect sg = screen->geometry();
     // The window manager adds its frame outside; only the menu bar lies between frame and client.
     baseFont = QApplication::font();
     baseMenuHeight = mainWindow->menuBar()->sizeHint().height();
@@ -698,17 +721,11 @@ QMainWindow* qtCreateMainWindow() {
     const WindowGeometry g = computeWindowGeometry(sg.width(), sg.height(), {0, 0, 0, menu});
     mainWindowProc(WM_GETMINMAXINFO, 0, reinterpret_cast<LParam>(&baseLimits));
     applyWindowLimits(1);
-    if (!g.maximizeBox) {
-        mainWindow->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                                   Qt::CustomizeWindowHint);
-    }
 
     mainWindowProc(WM_CREATE, 0, 0);
     mainWindow->client->resize(kStartClientWidth, kStartClientHeight);
     mainWindow->resize(kStartClientWidth, kStartClientHeight + menu);
-    // The rule places the whole frame: ask the window manager for it before the window is shown.
-    placedFrame = qtFrameExtentsBeforeShow(mainWindow);
+    placedFrame = qtFrameExtentsAnswer();
     // A zoom too large for this screen waits in the settings for a larger one.
     const int z = std::min<int>(currentZoom(), largestWindowZoom());
     windowZoom = z;
@@ -774,6 +791,15 @@ void qtShowMainWindow() {
                          s.y() + (s.height() - frame.height()) / 2 - 10);
     });
     watch->start();
+    // The first picture before anything else is built (the quick help of the start): the loop
+    // is free for the window's exposure, which under a window manager follows its mapping.
+    if (!firstPictureShown && !destroyed) {
+        QEventLoop wait;
+        firstPictureWait = &wait;
+        QTimer::singleShot(kFirstPictureWaitMs, &wait, &QEventLoop::quit);
+        wait.exec();
+        firstPictureWait = nullptr;
+    }
 }
 
 int qtRunMessageLoop() {

@@ -1,10 +1,13 @@
 #include "platform/qt/qt_window_icon.h"
 
+#include <QImage>
 #include <QPixmap>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "platform/qt/qt_icon_png.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -20,9 +23,12 @@ QIcon qtWindowIcon(const std::string& dataFolder) {
         const std::string path = dataFolder + "/tovrin-" + std::to_string(size) + ".png";
         std::vector<uint8_t> bytes;
         if (readRegularFile(path.c_str(), kMaxIconBytes, bytes) != ReadFileResult::Ok) continue;
-        QPixmap picture;
-        if (picture.loadFromData(bytes.data(), static_cast<unsigned>(bytes.size()), "PNG"))
-            icon.addPixmap(picture);
+        // Ours are decoded by our own code; another form (say from a distribution's PNG
+        // optimiser) still goes through the toolkit's readers.
+        QImage picture;
+        if (qtDecodeIconPng(bytes.data(), bytes.size(), picture) ||
+            picture.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG"))
+            icon.addPixmap(QPixmap::fromImage(std::move(picture)));
     }
     return icon;
 }
