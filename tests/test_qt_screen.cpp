@@ -177,6 +177,16 @@ void useDisplayAndSettings(const std::string& display, const char* folder,
     setDataDirectory(TOVRIN_DATA_DIR);
 }
 
+// The toolkit's application of one child, with the headless timer. QApplication keeps a reference
+// to argc, so the two live together.
+struct ScreenApplication {
+    int argc = 1;
+    char name[15] = "test_qt_screen";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
+    ScreenApplication() { useHeadlessTimer(); }
+};
+
 // In a process of its own (the toolkit is made once per process): the window on `display`, a
 // level played frame by frame, and the window read back after many frames. Returns what went
 // wrong, one line each; "" when everything held.
@@ -188,11 +198,7 @@ std::string playOnScreen(const std::string& display, bool refuseShm, bool wantOw
         unsetenv("QT_X11_NO_MITSHM");
     useDisplayAndSettings(display, "qt-screen-", settingsLines);
 
-    int argc = 1;
-    char name[] = "test_qt_screen";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    useHeadlessTimer();
+    ScreenApplication app;
     beforeWindowCreated();
     QMainWindow* window = qtCreateMainWindow();
     surfaceHost.presentField = presentAndKeep;
@@ -296,11 +302,7 @@ void settle(int rounds = 30) {
 // off brings the window back to its size and place.
 std::string zoomAndFullscreen(const std::string& display) {
     useDisplayAndSettings(display, "qt-zoom-", "");
-    int argc = 1;
-    char name[] = "test_qt_screen";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    useHeadlessTimer();
+    ScreenApplication app;
     beforeWindowCreated();
     QMainWindow* window = qtCreateMainWindow();
     qtShowMainWindow();
@@ -386,11 +388,7 @@ int afterPaintCalls = 0;
 std::string afterPaintSeen = "not run";
 std::string afterFirstPaint(const std::string& display) {
     useDisplayAndSettings(display, "qt-first-paint-", "");
-    int argc = 1;
-    char name[] = "test_qt_screen";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    useHeadlessTimer();
+    ScreenApplication app;
     beforeWindowCreated();
     qtCreateMainWindow();
     qtAfterFirstPaint([] {
@@ -472,11 +470,7 @@ std::string frameOnScreen(const std::string& display, Manager manager, const QMa
     if (manager != Manager::None && !teller.start(display, manager == Manager::Answering, frame))
         return "no connection for the window manager\n";
     useDisplayAndSettings(display, "qt-frame-", "");
-    int argc = 1;
-    char name[] = "test_qt_screen";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    useHeadlessTimer();
+    ScreenApplication app;
     std::string failures;
     const auto text = [](const QMargins& m) {
         return std::to_string(m.left()) + " " + std::to_string(m.top()) + " " +

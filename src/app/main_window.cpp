@@ -50,17 +50,17 @@ struct SheetPrefetch {
 };
 SheetPrefetch prefetch;
 
-std::string sheetPath() {
-    return dataDir + "/TVGfx.dat";
+std::string sheetPathIn(const std::string& directory) {
+    return directory + "/TVGfx.dat";
 }
 
 std::vector<uint8_t> readSheet() {
     std::vector<uint8_t> bytes;
     if (prefetch.thread.joinable()) {
         prefetch.thread.join();
-        if (prefetch.path == sheetPath()) return std::move(prefetch.bytes);
+        if (prefetch.path == sheetPathIn(dataDir)) return std::move(prefetch.bytes);
     }
-    readRegularFile(sheetPath().c_str(), kSheetMaxFileSize, bytes);
+    readRegularFile(sheetPathIn(dataDir).c_str(), kSheetMaxFileSize, bytes);
     return bytes;
 }
 
@@ -75,7 +75,7 @@ const char* dataDirectory() {
 
 void prefetchGraphicsSheet(const char* directory) {
     if (prefetch.thread.joinable()) return;
-    prefetch.path = std::string(directory) + "/TVGfx.dat";
+    prefetch.path = sheetPathIn(directory);
     prefetch.bytes.clear();
     prefetch.thread = std::thread(
         [] { readRegularFile(prefetch.path.c_str(), kSheetMaxFileSize, prefetch.bytes); });
