@@ -47,6 +47,45 @@ TEST(QtWindowIcon, TakesThePicturesAndLeavesOutWhatIsNoPicture) {
     fs::remove_all(dir);
 }
 
+// Each size is decoded from its own file when the window system asks for it; a size between
+// them is scaled down from the next larger one. The window icon stops at 128 pixels: the
+// 256-pixel picture is the desktop's (installed beside the menu entry), not the window's.
+TEST(QtWindowIcon, GivesEachSizeFromItsOwnPicture) {
+    const fs::path dir = fs::path(TOVRIN_TEST_TMP) / "window-icon-sizes";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto save = [&dir](int size, Qt::GlobalColor colour) {
+        QImage picture(size, size, QImage::Format_ARGB32);
+        picture.fill(colour);
+        const std::string name = (dir / ("tovrin-" + std::to_string(size) + ".png")).string();
+        return picture.save(QString::fromStdString(name), "PNG");
+    };
+    ASSERT_TRUE(save(16, Qt::red));
+    ASSERT_TRUE(save(64, Qt::blue));
+    ASSERT_TRUE(save(128, Qt::green));
+    ASSERT_TRUE(save(256, Qt::yellow));
+    // A header that promises a picture over a body that is none: offered, but it gives nothing.
+    std::ofstream(dir / "tovrin-32.png", std::ios::binary)
+        .write("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x20\0\0\0\x20garbage", 32);
+
+    const QIcon icon = qtWindowIcon(dir.string());
+    EXPECT_EQ(icon.availableSizes(),
+              (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(64, 64), QSize(128, 128)}));
+    struct Case {
+        int asked;
+        QColor colour;
+    };
+    for (const Case& c : {Case{16, Qt::red}, Case{48, Qt::blue}, Case{64, Qt::blue},
+                          Case{128, Qt::green}, Case{200, Qt::green}}) {
+        const QImage got = icon.pixmap(QSize(c.asked, c.asked)).toImage();
+        ASSERT_FALSE(got.isNull()) << c.asked;
+        EXPECT_EQ(got.pixelColor(got.width() / 2, got.height() / 2), c.colour) << c.asked;
+        EXPECT_LE(got.width(), std::min(c.asked, 128)) << c.asked;
+    }
+    EXPECT_TRUE(icon.pixmap(QSize(32, 32)).isNull());
+    fs::remove_all(dir);
+}
+
 using Bytes = std::vector<uint8_t>;
 
 void putU32(Bytes& out, uint32_t v) {
