@@ -1,7 +1,10 @@
+#include <malloc.h>
+
 #include <QApplication>
 #include <QIcon>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,7 +36,24 @@
 #include "platform/wave_host.h"
 #include "platform/window_host.h"
 
+namespace {
+
+// The game allocates while it starts and hardly ever after. One heap for every thread and no
+// slack kept at its top hold its memory to what it uses (a few hundred KB less than the
+// defaults, which suit programs that allocate from many threads all the time). Whoever tunes
+// the allocator from outside keeps the say.
+void keepTheHeapSmall() {
+    if (std::getenv("GLIBC_TUNABLES") != nullptr || std::getenv("MALLOC_ARENA_MAX") != nullptr ||
+        std::getenv("MALLOC_TOP_PAD_") != nullptr)
+        return;
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_TOP_PAD, 0);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    keepTheHeapSmall();
     if (int status = 0; handleCommandLine(argc, argv, &status)) return status;
     // Without a display Qt would abort with a hint of its own; one line of ours is enough.
     std::string why;
