@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -477,25 +479,47 @@ TEST_F(PulseOutputTest, SoundComesBackWhenTheServerDoesEvenAtAnotherRate) {
     EXPECT_NEAR(pitch, kTone, kTone * 0.03);
 }
 
+// A socket that takes the connection and never answers: an attempt on it hangs until given up.
+int silentServer(const std::string& path) {
+    unlink(path.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 4) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 TEST_F(PulseOutputTest, AnOutputClosedWhileTheServerIsAwayEndsCleanlyAndOpensAgainLater) {
     ASSERT_TRUE(sdlAudioInit());
-    FadingLevel music;
-    ASSERT_TRUE(sdlAudioSetMusic(&music.source));
-    ASSERT_TRUE(waitFor(audioThread));
-    sleepMs(200);
-    killServer();
-    // Past the first attempt, waiting for the next.
-    sleepMs(800);
-    music.playing = false;
-    sdlAudioMusicPaused();
-    ASSERT_TRUE(waitFor([] { return !audioThread(); })) << "the stream's thread ended";
-    EXPECT_EQ(sdlAudioOutputRate(), 0);
-    startServer(kRate);
-    music.playing = true;
-    ASSERT_TRUE(sdlAudioSetMusic(&music.source));
-    EXPECT_EQ(sdlAudioOutputRate(), kRate) << "a server again, not SDL's device";
-    EXPECT_TRUE(waitFor(audioThread));
-    ASSERT_TRUE(sdlAudioSetMusic(nullptr));
+    for (const bool duringAttempt : {false, true}) {
+        SCOPED_TRACE(duringAttempt ? "closed during an attempt" : "closed between attempts");
+        FadingLevel music;
+        ASSERT_TRUE(sdlAudioSetMusic(&music.source));
+        ASSERT_TRUE(waitFor(audioThread));
+        sleepMs(200);
+        killServer();
+        const int silent = duringAttempt ? silentServer(dir + "/native") : -1;
+        ASSERT_TRUE(!duringAttempt || silent >= 0);
+        // Past the first attempt (at 0.5 s): it failed, or it hangs on the silent socket.
+        sleepMs(800);
+        music.playing = false;
+        sdlAudioMusicPaused();
+        EXPECT_TRUE(waitFor([] { return !audioThread(); })) << "the stream's thread ended";
+        EXPECT_EQ(sdlAudioOutputRate(), 0);
+        if (silent >= 0) close(silent);
+        startServer(kRate);
+        music.playing = true;
+        ASSERT_TRUE(sdlAudioSetMusic(&music.source));
+        EXPECT_EQ(sdlAudioOutputRate(), kRate) << "a server again, not SDL's device";
+        EXPECT_TRUE(waitFor(audioThread));
+        ASSERT_TRUE(sdlAudioSetMusic(nullptr));
+        ASSERT_TRUE(waitFor([] { return !audioThread(); }));
+    }
 }
 
 }  // namespace
