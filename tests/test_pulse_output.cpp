@@ -511,12 +511,26 @@ TEST_F(PulseOutputTest, AnOutputClosedWhileTheServerIsAwayEndsCleanlyAndOpensAga
         sdlAudioMusicPaused();
         EXPECT_TRUE(waitFor([] { return !audioThread(); })) << "the stream's thread ended";
         EXPECT_EQ(sdlAudioOutputRate(), 0);
-        if (silent >= 0) close(silent);
-        startServer(kRate);
+        // Played again while the server is still away: silent, waiting for it, not on SDL's
+        // device for good.
         music.playing = true;
         ASSERT_TRUE(sdlAudioSetMusic(&music.source));
-        EXPECT_EQ(sdlAudioOutputRate(), kRate) << "a server again, not SDL's device";
+        EXPECT_EQ(sdlAudioOutputRate(), kRate);
         EXPECT_TRUE(waitFor(audioThread));
+        if (silent >= 0) close(silent);
+        startServer(kRate);
+        record();
+        const auto heard = [&] {
+            const std::string bytes = readText(dir + "/monitor.raw");
+            float v = 0;
+            if (bytes.size() >= 8) std::memcpy(&v, &bytes[bytes.size() / 8 * 8 - 8], 4);
+            return std::fabs(v - 0.2f) < 0.01f;
+        };
+        const Clock::time_point back = Clock::now();
+        while (!heard() && msSince(back) < 12000) sleepMs(20);
+        EXPECT_TRUE(heard()) << "the music was not heard again";
+        stop(recorder);
+        recorder = 0;
         ASSERT_TRUE(sdlAudioSetMusic(nullptr));
         ASSERT_TRUE(waitFor([] { return !audioThread(); }));
     }

@@ -66,6 +66,8 @@ struct Output {
     float silent[kSilentFrames * 2] = {};
 };
 Output output;
+// The rate of the stream of the last open that found a server; 0 while none has.
+int knownRate = 0;
 
 pa_mainloop_api* api() {
     return pa.pa_threaded_mainloop_get_api(output.loop);
@@ -358,11 +360,7 @@ bool startStream() {
         const pa_stream_state_t s = pa.pa_stream_get_state(output.stream);
         return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
     });
-    if (!ready || pa.pa_stream_get_state(output.stream) != PA_STREAM_READY) return false;
-    output.timer = api()->time_new(api(), nullptr, onTimer, nullptr);
-    output.retry = api()->time_new(api(), nullptr, onRetry, nullptr);
-    output.tick = api()->time_new(api(), nullptr, onTick, nullptr);
-    return output.timer != nullptr && output.retry != nullptr && output.tick != nullptr;
+    return ready && pa.pa_stream_get_state(output.stream) == PA_STREAM_READY;
 }
 
 // Back on a server: the stream keeps the rate the mixer was made for (the server converts where
@@ -402,6 +400,7 @@ bool pulseOpen(const PulseOutputCallbacks& callbacks, int mostAhead, int* rate,
     output.written = 0;
     output.origin = 0;
     output.lastHeard = 0;
+    output.silentFrom = 0;
     output.phase = Phase::Opening;
     output.mostAhead = mostAhead;
     output.loop = pa.pa_threaded_mainloop_new();
@@ -413,14 +412,34 @@ bool pulseOpen(const PulseOutputCallbacks& callbacks, int mostAhead, int* rate,
         return false;
     }
     pa.pa_threaded_mainloop_lock(output.loop);
-    const bool ok = connect() && startStream();
+    output.timer = api()->time_new(api(), nullptr, onTimer, nullptr);
+    output.retry = api()->time_new(api(), nullptr, onRetry, nullptr);
+    output.tick = api()->time_new(api(), nullptr, onTick, nullptr);
+    bool ok = output.timer != nullptr && output.retry != nullptr && output.tick != nullptr;
+    const bool connected = ok && connect() && startStream();
+    if (connected) {
+        knownRate = output.rate;
+        // A failure from here on is a lost server, not a failed open.
+        output.phase = Phase::Playing;
+        if (!PA_STREAM_IS_GOOD(pa.pa_stream_get_state(output.stream)) ||
+            !PA_CONTEXT_IS_GOOD(pa.pa_context_get_state(output.context)))
+            lose();
+    } else if (ok && knownRate > 0) {
+        // The server was there before in this run and went away: it is waited for as by an
+        // output that lost it, silent meanwhile, rather than given up on for SDL's device.
+        dropStream(output.stream);
+        dropContext(output.context);
+        output.rate = knownRate;
+        output.phase = Phase::Lost;
+        output.silentSince = std::chrono::steady_clock::now();
+        output.retryMs = kFirstRetryMs;
+        restartIn(output.tick, 0);
+        restartIn(output.retry, static_cast<int64_t>(output.retryMs) * 1000);
+    } else {
+        ok = false;
+    }
     // Twice what is asked for is plenty (the sink's own latency lies on top of it).
     output.mostAhead = std::min<int64_t>(output.mostAhead, output.rate * 2 * kAheadMs / 1000);
-    // A failure from here on is a lost server, not a failed open.
-    if (ok) output.phase = Phase::Playing;
-    const bool stillGood = ok && PA_STREAM_IS_GOOD(pa.pa_stream_get_state(output.stream)) &&
-                           PA_CONTEXT_IS_GOOD(pa.pa_context_get_state(output.context));
-    if (ok && !stillGood) lose();
     pa.pa_threaded_mainloop_unlock(output.loop);
     if (!ok) {
         teardown();
