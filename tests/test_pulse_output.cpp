@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,11 +115,17 @@ protected:
         setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("TOVRIN_AUDIO");
-        server = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                        "--use-pid-file=no", "--log-target=stderr", "-L",
-                        "module-native-protocol-unix socket=" + socket + " auth-anonymous=1", "-L",
-                        "module-null-sink sink_name=null rate=48000 format=float32le"},
-                       dir + "/server.log");
+        startServer(kRate);
+    }
+    // The server with its null sink at `rate`, answering on the test's socket.
+    void startServer(int rate) {
+        const std::string socket = dir + "/native";
+        server = spawn(
+            {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+             "--log-target=stderr", "-L",
+             "module-native-protocol-unix socket=" + socket + " auth-anonymous=1", "-L",
+             "module-null-sink sink_name=null rate=" + std::to_string(rate) + " format=float32le"},
+            dir + "/server.log");
         ASSERT_GT(server, 0);
         bool up = false;
         for (int i = 0; i < 100 && !up; ++i) {
@@ -129,6 +137,12 @@ protected:
         }
         ASSERT_TRUE(up) << "the test's pulseaudio did not start";
     }
+    // As a crash: no goodbye to the clients.
+    void killServer() {
+        kill(server, SIGKILL);
+        waitpid(server, nullptr, 0);
+        server = 0;
+    }
     void TearDown() override {
         sdlAudioQuit();
         stop(recorder);
@@ -138,10 +152,11 @@ protected:
         if (!dir.empty()) fs::remove_all(dir);
     }
     // The monitor of the null sink, recorded from now on as stereo float at the output's rate.
-    void record() {
-        recorder = spawn({"parec", "-d", "null.monitor", "--format=float32le", "--rate=48000",
-                          "--channels=2", "--latency-msec=10", "--raw"},
-                         dir + "/monitor.raw");
+    void record(int rate = kRate) {
+        recorder =
+            spawn({"parec", "-d", "null.monitor", "--format=float32le",
+                   "--rate=" + std::to_string(rate), "--channels=2", "--latency-msec=10", "--raw"},
+                  dir + "/monitor.raw");
         ASSERT_GT(recorder, 0);
         // Once the recording runs, the sink's time goes on with the clock.
         for (int i = 0; i < 200 && fs::file_size(dir + "/monitor.raw") == 0; ++i)
@@ -349,6 +364,176 @@ TEST_F(PulseOutputTest, AMusicPauseClosesTheStreamOnceFadedAndPlayOpensItAgain) 
     for (size_t i = runs[0].second - 4; i < runs[0].second + kRate / 100; ++i)
         steepest = std::max(steepest, std::fabs(x[i + 1] - x[i]));
     EXPECT_LT(steepest, 0.01f);
+}
+
+// A call of the game's that must not wait for the lost server: it returns within a moment.
+template <typename F>
+double timedMs(F call) {
+    const Clock::time_point t = Clock::now();
+    call();
+    return msSince(t);
+}
+
+TEST_F(PulseOutputTest, ALostServerEndsTheSoundingEffectAtOnceAndTheGamePlaysOnSilently) {
+    ASSERT_TRUE(sdlAudioInit());
+    Tone tone;
+    ASSERT_TRUE(sdlAudioSetMusic(&tone.source));
+    ASSERT_EQ(sdlWaveHost.open(kFormat, sizeof kFormat), WAVERR_NONE);
+    Effect cut(0.25, 3.0), during(0.25, 0.3), next(0.25, 0.1);
+    for (Effect* e : {&cut, &during, &next})
+        ASSERT_EQ(sdlWaveHost.prepareHeader(&e->header), WAVERR_NONE);
+    ASSERT_EQ(sdlWaveHost.write(&cut.header), WAVERR_NONE);
+    sleepMs(300);
+    killServer();
+    const Clock::time_point lost = Clock::now();
+    // Far less than the 2.7 s left of it: done because the server is gone, not because heard.
+    while (!cut.done() && msSince(lost) < 1500) sleepMs(1);
+    EXPECT_TRUE(cut.done());
+
+    // Without a server an effect lasts as long as it would have sounded, and the music moves on
+    // with the clock: what waits on either is neither held up nor hurried.
+    const int64_t toneBefore = tone.frame;
+    const Clock::time_point silentFrom = Clock::now();
+    EXPECT_LT(timedMs([&] { ASSERT_EQ(sdlWaveHost.write(&during.header), WAVERR_NONE); }), 250.0);
+    while (!during.done() && msSince(silentFrom) < 3000) sleepMs(1);
+    const double duringMs = msSince(silentFrom);
+    EXPECT_TRUE(during.done());
+    EXPECT_GT(duringMs, 300 * 0.6);
+    EXPECT_LT(duringMs, 300 + 600);
+    sleepMs(1000);
+    const double seconds = msSince(silentFrom) / 1000;
+    const double tonePace = static_cast<double>(tone.frame - toneBefore) / (seconds * kRate);
+    EXPECT_GT(tonePace, 0.7);
+    EXPECT_LT(tonePace, 1.3);
+    // A reset and a close of the effects do not wait on the server either.
+    ASSERT_EQ(sdlWaveHost.write(&next.header), WAVERR_NONE);
+    EXPECT_LT(timedMs([] { sdlWaveHost.reset(); }), 250.0);
+    EXPECT_TRUE(next.done());
+    EXPECT_LT(timedMs([] { sdlWaveHost.close(); }), 250.0);
+}
+
+// Zero crossings upwards of the samples in [from, to) per second: the tone's pitch.
+double pitchOf(const std::vector<float>& x, size_t from, size_t to, int rate) {
+    int rises = 0;
+    for (size_t i = from + 1; i < to; ++i)
+        if (x[i - 1] < 0 && x[i] >= 0) ++rises;
+    return rises * static_cast<double>(rate) / static_cast<double>(to - from);
+}
+
+TEST_F(PulseOutputTest, SoundComesBackWhenTheServerDoesEvenAtAnotherRate) {
+    mixerGains.effects.store(1.0f);
+    mixerGains.music.store(1.0f);
+    ASSERT_TRUE(sdlAudioInit());
+    Tone tone;
+    ASSERT_TRUE(sdlAudioSetMusic(&tone.source));
+    ASSERT_EQ(sdlWaveHost.open(kFormat, sizeof kFormat), WAVERR_NONE);
+    sleepMs(300);
+    killServer();
+    sleepMs(700);
+    constexpr int kNewRate = 44100;
+    startServer(kNewRate);
+    record(kNewRate);
+    // The next attempt is at most 5 s away (and one more, should that one have come too early).
+    const std::string monitor = dir + "/monitor.raw";
+    const auto toneHeard = [&] {
+        const std::string bytes = readText(monitor);
+        float loudest = 0;
+        for (size_t i = bytes.size() > 80000 ? bytes.size() - 80000 : 0; i + 4 <= bytes.size();
+             i += 8) {
+            float v = 0;
+            std::memcpy(&v, &bytes[i], 4);
+            loudest = std::max(loudest, std::fabs(v));
+        }
+        return loudest > kToneLevel * 0.8f;
+    };
+    const Clock::time_point back = Clock::now();
+    while (!toneHeard() && msSince(back) < 12000) sleepMs(20);
+    ASSERT_TRUE(toneHeard()) << "the music was not heard again";
+    sleepMs(500);
+    Effect effect(0.25, 0.2);
+    ASSERT_EQ(sdlWaveHost.prepareHeader(&effect.header), WAVERR_NONE);
+    ASSERT_EQ(sdlWaveHost.write(&effect.header), WAVERR_NONE);
+    const Clock::time_point written = Clock::now();
+    while (!effect.done() && msSince(written) < 2000) sleepMs(1);
+    EXPECT_TRUE(effect.done());
+    sleepMs(200);
+    sdlWaveHost.close();
+    const std::vector<float> x = recorded();
+
+    // The effect (a steady level over the tone) in 10 ms windows: their mean is the effect's.
+    const size_t window = kNewRate / 100;
+    std::vector<size_t> loud;
+    for (size_t at = 0; at + window <= x.size(); at += window) {
+        double sum = 0;
+        for (size_t i = at; i < at + window; ++i) sum += x[i];
+        if (sum / static_cast<double>(window) > 0.2) loud.push_back(at);
+    }
+    ASSERT_FALSE(loud.empty()) << "the effect was not heard";
+    const double effectMs = static_cast<double>(loud.size()) * 10;
+    EXPECT_GT(effectMs, 200 * 0.7);
+    EXPECT_LT(effectMs, 200 * 1.3);
+    EXPECT_LT(loud.back() - loud.front(), window * 25) << "heard once, in one piece";
+    // The tone alone before it keeps its pitch: the stream plays at the rate the mixer makes.
+    ASSERT_GT(loud.front(), static_cast<size_t>(kNewRate / 2));
+    const double pitch = pitchOf(x, loud.front() - kNewRate / 2, loud.front() - window, kNewRate);
+    EXPECT_NEAR(pitch, kTone, kTone * 0.03);
+}
+
+// A socket that takes the connection and never answers: an attempt on it hangs until given up.
+int silentServer(const std::string& path) {
+    unlink(path.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 4) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST_F(PulseOutputTest, AnOutputClosedWhileTheServerIsAwayEndsCleanlyAndOpensAgainLater) {
+    ASSERT_TRUE(sdlAudioInit());
+    for (const bool duringAttempt : {false, true}) {
+        SCOPED_TRACE(duringAttempt ? "closed during an attempt" : "closed between attempts");
+        FadingLevel music;
+        ASSERT_TRUE(sdlAudioSetMusic(&music.source));
+        ASSERT_TRUE(waitFor(audioThread));
+        sleepMs(200);
+        killServer();
+        const int silent = duringAttempt ? silentServer(dir + "/native") : -1;
+        ASSERT_TRUE(!duringAttempt || silent >= 0);
+        // Past the first attempt (at 0.5 s): it failed, or it hangs on the silent socket.
+        sleepMs(800);
+        music.playing = false;
+        sdlAudioMusicPaused();
+        EXPECT_TRUE(waitFor([] { return !audioThread(); })) << "the stream's thread ended";
+        EXPECT_EQ(sdlAudioOutputRate(), 0);
+        // Played again while the server is still away: silent, waiting for it, not on SDL's
+        // device for good.
+        music.playing = true;
+        ASSERT_TRUE(sdlAudioSetMusic(&music.source));
+        EXPECT_EQ(sdlAudioOutputRate(), kRate);
+        EXPECT_TRUE(waitFor(audioThread));
+        if (silent >= 0) close(silent);
+        startServer(kRate);
+        record();
+        const auto heard = [&] {
+            const std::string bytes = readText(dir + "/monitor.raw");
+            float v = 0;
+            if (bytes.size() >= 8) std::memcpy(&v, &bytes[bytes.size() / 8 * 8 - 8], 4);
+            return std::fabs(v - 0.2f) < 0.01f;
+        };
+        const Clock::time_point back = Clock::now();
+        while (!heard() && msSince(back) < 12000) sleepMs(20);
+        EXPECT_TRUE(heard()) << "the music was not heard again";
+        stop(recorder);
+        recorder = 0;
+        ASSERT_TRUE(sdlAudioSetMusic(nullptr));
+        ASSERT_TRUE(waitFor([] { return !audioThread(); }));
+    }
 }
 
 }  // namespace

@@ -10,9 +10,17 @@
 // follow what was written and `wake` when a time asked for by pulseWakeAt has come. Both run with
 // the output locked; everything else here is called with it locked too (pulseLock), except
 // pulseOpen and pulseClose.
+//
+// A server lost after the open (it stopped, restarted, crashed) is called `lost` for, once: what
+// was written will never be heard. The output then plays on silently: the play position runs with
+// the clock and `fill` is called for a stretch ahead of it a few times a second, so that the
+// inputs move on as if heard. Meanwhile it looks for the server again, after 0.5 s, 1 s, 2 s, ...
+// at most 5 s apart; once a stream runs again the frames go on from what was written. The rate
+// stays the one pulseOpen gave. A line on stderr says when the server is lost and when it is back.
 struct PulseOutputCallbacks {
     void (*fill)(float* out, int frames);
     void (*wake)();
+    void (*lost)();
 };
 
 // Connects and starts the stream; false when there is no server (then nothing is left running).

@@ -156,6 +156,16 @@ void wakeAhead() {
     markHeard();
 }
 
+// The server went away with what was written: the effects end at once as at a reset, each buffer
+// done, so that nothing waits for a sound that will never be heard. The music plays on silently.
+void lostAhead() {
+    WriteAhead& w = audioMixer.written;
+    aheadCutEffects(w, std::min(pulseFirstWritable(), w.written), 0);
+    cutEffects();
+    aheadMarkAllDone(w);
+    markHeard();
+}
+
 // -- Opening and closing --
 
 void closerLoop();
@@ -220,7 +230,8 @@ bool openPulse() {
     int rate = 0, request = 0;
     // The rings hold what is ahead, and a request more.
     const int mostAhead = kRingFrames - kRingFrames / 4;
-    if (!pulseOpen(PulseOutputCallbacks{fillAhead, wakeAhead}, mostAhead, &rate, &request)) {
+    if (!pulseOpen(PulseOutputCallbacks{fillAhead, wakeAhead, lostAhead}, mostAhead, &rate,
+                   &request)) {
         audioMixer.ahead = false;
         output.noServer = true;
         return false;
