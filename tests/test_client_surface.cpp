@@ -198,17 +198,17 @@ TEST(ClientSurfaceZoom, EveryPixelIsABlockOfTheSamePicture) {
             EXPECT_EQ(windowDC.zoom(), zoom);
             SurfacePiece pieces[kMostSurfacePieces];
             const int32_t n = surfacePieces({0, 0, 542, 388}, pieces);
-            const SurfaceRect f = windowDC.field();
             int32_t wrong = 0;
             for (int32_t i = 0; i < n; ++i) {
                 const SurfacePiece& p = pieces[i];
-                const uint32_t* block = p.inField ? windowDC.fieldPixels() : windowDC.pixels();
-                const int32_t stride = zoom * (p.inField ? f.w : 542);
+                const SurfaceImage block = windowDC.image(p.block);
+                EXPECT_LE((p.blockX + p.client.w) * zoom, block.width);
+                EXPECT_LE((p.blockY + p.client.h) * zoom, block.height);
                 for (int32_t y = 0; y < p.client.h * zoom; ++y)
                     for (int32_t x = 0; x < p.client.w * zoom; ++x) {
                         const uint32_t shown =
-                            block[static_cast<size_t>(p.blockY * zoom + y) * stride +
-                                  p.blockX * zoom + x];
+                            block.data[static_cast<size_t>(p.blockY * zoom + y) * block.width +
+                                       p.blockX * zoom + x];
                         wrong +=
                             shown != surfacePixel(p.client.x + x / zoom, p.client.y + y / zoom);
                     }
@@ -252,15 +252,24 @@ TEST_P(ClientSurfaceField, PiecesCoverTheRectangleOnce) {
             const SurfacePiece& p = pieces[i];
             ASSERT_GT(p.client.w, 0);
             ASSERT_GT(p.client.h, 0);
-            const int32_t pitch = p.inField ? 20 : 60;
-            const uint32_t* block = p.inField ? windowDC.fieldPixels() : windowDC.pixels();
+            const SurfaceImage block = windowDC.image(p.block);
+            const int32_t pitch = p.block == SurfaceBlock::Field   ? 20
+                                  : p.block == SurfaceBlock::Sides ? 40
+                                                                   : 60;
+            ASSERT_EQ(block.width, pitch);
             for (int32_t y = p.client.y; y < p.client.y + p.client.h; ++y)
                 for (int32_t x = p.client.x; x < p.client.x + p.client.w; ++x) {
-                    const bool inField = x >= 10 && x < 30 && y >= 8 && y < 23;
-                    ASSERT_EQ(p.inField, inField) << x << "," << y;
+                    // The field's columns from its block, the rest of its lines from the Sides.
+                    const bool inLines = y >= 8 && y < 23;
+                    const bool inField = inLines && x >= 10 && x < 30;
+                    ASSERT_EQ(p.block, inField   ? SurfaceBlock::Field
+                                       : inLines ? SurfaceBlock::Sides
+                                                 : SurfaceBlock::Lines)
+                        << x << "," << y;
                     ++covered[static_cast<size_t>(y) * 60 + x];
                     const int32_t bx = p.blockX + x - p.client.x, by = p.blockY + y - p.client.y;
-                    ASSERT_EQ(block[static_cast<size_t>(by) * pitch + bx],
+                    ASSERT_LT(by, block.height);
+                    ASSERT_EQ(block.data[static_cast<size_t>(by) * pitch + bx],
                               static_cast<uint32_t>(y * 100 + x));
                 }
         }
@@ -276,6 +285,82 @@ TEST_P(ClientSurfaceField, PiecesCoverTheRectangleOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scrolled, ClientSurfaceField, testing::Values(0, 1, 7, 14));
+
+// With the field in a block of its own, the memory its rectangle took in the surface's lines goes
+// back to the window: what is handed back may read as anything afterwards (here: garbage written
+// into it), and still the picture stays whole, at every zoom, and comes back whole into the
+// surface's lines when the field joins them again.
+std::vector<uint32_t> poolOfTheHost;
+std::size_t discardedBytes = 0;
+
+TEST(ClientSurfaceField, TheFieldsPlaceInTheLinesGoesBackToTheWindow) {
+    resetGameGlobals();
+    loadTestSheet();
+    computeScreenLayout(542, 388, 0);
+    rebuildBackBuffer();
+    for (size_t i = 0; i < backBuffer.pixels.size(); ++i)
+        backBuffer.pixels[i] = static_cast<uint8_t>(10 + (i * 13) % 236);
+    const auto redraw = [] {
+        fillClientSurface(0x00FF00);
+        copyBufferToWindow(0, 0, 542, 388, 0, 0);
+        drawSurfaceLine(0, 100, 542, 100, 0xABCDEF);
+        return picture();
+    };
+    for (const int32_t zoom : {1, 2}) {
+        SCOPED_TRACE(std::to_string(zoom) + "x");
+        freshHost(false);
+        windowDC.setZoom(zoom);
+        resizeClientSurface(542, 388, 0x123456);
+        copyBufferToWindow(0, 0, 542, 388, 0, 0);
+        const std::vector<uint32_t> before = picture();
+        const std::vector<uint32_t> lines(windowDC.pixels(),
+                                          windowDC.pixels() + 542 * 388 * zoom * zoom);
+        const std::vector<uint32_t> redrawn = redraw();
+
+        host.fieldApart = true;
+        poolOfTheHost.assign(4u << 20, 0);
+        discardedBytes = 0;
+        host.allocate = [](std::size_t bytes) -> void* {
+            static std::size_t used = 0;
+            if (bytes == 0) used = 0;
+            const std::size_t words = (bytes + 3) / 4;
+            if (used + words > poolOfTheHost.size()) used = 0;
+            void* p = poolOfTheHost.data() + used;
+            used += words;
+            return p;
+        };
+        host.release = [](void* p) {
+            const auto* at = static_cast<const uint32_t*>(p);
+            return at >= poolOfTheHost.data() && at < poolOfTheHost.data() + poolOfTheHost.size();
+        };
+        host.discard = [](void* p, std::size_t bytes) {
+            discardedBytes += bytes;
+            std::fill_n(static_cast<uint32_t*>(p), bytes / 4, 0xDEADBEEFu);
+        };
+        host.allocate(0);
+        windowDC.release();
+        resizeClientSurface(542, 388, 0x123456);
+        copyBufferToWindow(0, 0, 542, 388, 0, 0);
+        placeSurfaceField(kField.x, kField.y, kField.w, kField.h);
+        EXPECT_EQ(discardedBytes, static_cast<std::size_t>(kField.w) * kField.h * zoom * zoom * 4);
+        EXPECT_EQ(picture(), before);
+
+        // Back into the lines, and apart once more: the same picture each time.
+        host.fieldApart = false;
+        placeSurfaceField(0, 0, 0, 0);
+        EXPECT_EQ(
+            std::vector<uint32_t>(windowDC.pixels(), windowDC.pixels() + 542 * 388 * zoom * zoom),
+            lines);
+        host.fieldApart = true;
+        placeSurfaceField(kField.x, kField.y, kField.w, kField.h);
+        EXPECT_EQ(redraw(), redrawn);
+        host.fieldApart = false;
+        placeSurfaceField(0, 0, 0, 0);
+        windowDC.release();
+    }
+    windowDC.setZoom(1);
+    freshHost(false);
+}
 
 // Memory the window hands out: the surface lives in it, goes back to it when it grows, and heap
 // memory is never handed to the window's release.

@@ -21,6 +21,7 @@ void ClientSurface::take(Block& b, std::size_t n) {
     b.data = shared != nullptr ? static_cast<uint32_t*>(shared)
                                : (n > 0 ? std::allocator<uint32_t>().allocate(n) : nullptr);
     b.size = n;
+    b.host = shared != nullptr;
 }
 
 void ClientSurface::giveBack(Block& b) {
@@ -43,7 +44,10 @@ SurfaceRun ClientSurface::locate(int32_t x, int32_t y, int32_t n) const {
         if (x >= f.x && x < f.x + f.w)
             return {&fieldPixels_.data[fieldRow(y - f.y) * z * z * f.w + (x - f.x) * z],
                     std::min(n, f.x + f.w - x)};
-        if (x < f.x) n = std::min(n, f.x - x);
+        const std::size_t line =
+            sidesStart() + static_cast<std::size_t>(y - f.y) * z * sidesStride();
+        if (x < f.x) return {&pixels_.data[line + x * z], std::min(n, f.x - x)};
+        return {&pixels_.data[line + (x - f.w) * z], n};
     }
     return {&pixels_.data[static_cast<std::size_t>(y) * z * stride() + x * z], n};
 }
@@ -52,7 +56,43 @@ SurfaceRun ClientSurface::locate(int32_t x, int32_t y, int32_t n) const {
 std::size_t ClientSurface::strideAt(const uint32_t* at) const {
     const bool inField = fieldPixels_.size > 0 && at >= fieldPixels_.data &&
                          at < fieldPixels_.data + fieldPixels_.size;
-    return inField ? static_cast<std::size_t>(field_.w) * zoom_ : stride();
+    if (inField) return static_cast<std::size_t>(field_.w) * zoom_;
+    const uint32_t* sides = pixels_.data + sidesStart();
+    if (field_.w > 0 && at >= sides && at < sides + sidesLines() * sidesStride())
+        return sidesStride();
+    return stride();
+}
+
+// The lines beside the field, moved together into the Sides; the memory they leave goes back to
+// the host. Each line moves to where no line still to be moved lies (the first first).
+void ClientSurface::splitSides() {
+    const std::size_t z = static_cast<std::size_t>(zoom_), whole = stride(), side = sidesStride(),
+                      left = static_cast<std::size_t>(field_.x) * z,
+                      fieldWidth = static_cast<std::size_t>(field_.w) * z;
+    uint32_t* start = pixels_.data + sidesStart();
+    for (std::size_t line = 0; line < sidesLines(); ++line) {
+        const uint32_t* from = start + line * whole;
+        uint32_t* to = start + line * side;
+        std::memmove(to, from, left * sizeof(uint32_t));
+        std::memmove(to + left, from + left + fieldWidth, (side - left) * sizeof(uint32_t));
+    }
+    if (pixels_.host)
+        host_->discard(start + sidesLines() * side,
+                       sidesLines() * (whole - side) * sizeof(uint32_t));
+}
+
+// The Sides spread out into whole lines again, the last first.
+void ClientSurface::joinSides() {
+    const std::size_t z = static_cast<std::size_t>(zoom_), whole = stride(), side = sidesStride(),
+                      left = static_cast<std::size_t>(field_.x) * z,
+                      fieldWidth = static_cast<std::size_t>(field_.w) * z;
+    uint32_t* start = pixels_.data + sidesStart();
+    for (std::size_t line = sidesLines(); line-- > 0;) {
+        const uint32_t* from = start + line * side;
+        uint32_t* to = start + line * whole;
+        std::memmove(to + left + fieldWidth, from + left, (side - left) * sizeof(uint32_t));
+        std::memmove(to, from, left * sizeof(uint32_t));
+    }
 }
 
 // At a zoom, the first memory line of n pixels' blocks, already written, copied to the others.
@@ -88,6 +128,7 @@ void ClientSurface::dropField() {
 void ClientSurface::joinField() {
     const SurfaceRect f = field_;
     const std::size_t z = static_cast<std::size_t>(zoom_), w = f.w * z;
+    if (f.w > 0) joinSides();
     if (f.w > 0)
         for (int32_t row = 0; row < f.h; ++row)
             for (std::size_t k = 0; k < z; ++k)
@@ -154,7 +195,15 @@ void ClientSurface::release() {
 void ClientSurface::fill(uint32_t colour) {
     host_->willChange();
     const uint32_t c = colour | host_->opaqueBits;
-    std::fill_n(pixels_.data, stride() * height_ * zoom_, c);
+    const std::size_t all = stride() * height_ * zoom_;
+    if (field_.w > 0) {
+        // The lines above the field, the Sides, the lines below: not the memory given back.
+        const std::size_t below = sidesStart() + sidesLines() * stride();
+        std::fill_n(pixels_.data, sidesStart() + sidesLines() * sidesStride(), c);
+        std::fill_n(pixels_.data + below, all - below, c);
+    } else {
+        std::fill_n(pixels_.data, all, c);
+    }
     std::fill_n(fieldPixels_.data, fieldPixels_.size, c);
     fieldShownKnown_ = false;
     if (exists_) host_->changed(0, 0, width_, height_);
@@ -174,6 +223,7 @@ void ClientSurface::place(int32_t x, int32_t y, int32_t w, int32_t h) {
         std::copy_n(&pixels_.data[(want.y * z + row) * stride() + want.x * z], bw,
                     &fieldPixels_.data[row * bw]);
     field_ = want;
+    splitSides();
     fieldShown_.assign(static_cast<std::size_t>(want.w) * want.h, 0);
 }
 
@@ -204,26 +254,50 @@ int32_t ClientSurface::pieces(SurfaceRect r, SurfacePiece (&out)[kMostSurfacePie
     r = cut(r);
     if (r.w == 0 || r.h == 0) return 0;
     const SurfaceRect& f = field_;
-    const int32_t x0 = std::max(r.x, f.x), x1 = std::min(r.x + r.w, f.x + f.w);
     const int32_t y0 = std::max(r.y, f.y), y1 = std::min(r.y + r.h, f.y + f.h);
-    if (f.w == 0 || x0 >= x1 || y0 >= y1) {
-        out[0] = {r, false, r.x, r.y};
+    if (f.w == 0 || y0 >= y1) {
+        out[0] = {r, SurfaceBlock::Lines, r.x, r.y};
         return 1;
     }
     int32_t n = 0;
-    // The block's rows from the piece's first line on, up to the block's end and from its start.
-    const int32_t first = static_cast<int32_t>(fieldRow(y0 - f.y));
-    const int32_t toEnd = std::min(y1 - y0, f.h - first);
-    out[n++] = {{x0, y0, x1 - x0, toEnd}, true, x0 - f.x, first};
-    if (toEnd < y1 - y0) out[n++] = {{x0, y0 + toEnd, x1 - x0, y1 - y0 - toEnd}, true, x0 - f.x, 0};
-    // Around it: the lines above and below in full, then left and right of it.
-    const SurfaceRect around[4] = {{r.x, r.y, r.w, y0 - r.y},
-                                   {r.x, y1, r.w, r.y + r.h - y1},
-                                   {r.x, y0, x0 - r.x, y1 - y0},
-                                   {x1, y0, r.x + r.w - x1, y1 - y0}};
-    for (const SurfaceRect& a : around)
-        if (a.w > 0 && a.h > 0) out[n++] = {a, false, a.x, a.y};
+    const int32_t x0 = std::clamp(r.x, f.x, f.x + f.w), x1 = std::clamp(r.x + r.w, f.x, f.x + f.w);
+    if (x0 < x1) {
+        // The block's rows from the piece's first line on, up to the block's end and from its
+        // start.
+        const int32_t first = static_cast<int32_t>(fieldRow(y0 - f.y));
+        const int32_t toEnd = std::min(y1 - y0, f.h - first);
+        out[n++] = {{x0, y0, x1 - x0, toEnd}, SurfaceBlock::Field, x0 - f.x, first};
+        if (toEnd < y1 - y0)
+            out[n++] = {
+                {x0, y0 + toEnd, x1 - x0, y1 - y0 - toEnd}, SurfaceBlock::Field, x0 - f.x, 0};
+    }
+    // Around it: the lines above and below in full, then the Sides left and right of it.
+    const int32_t leftEnd = std::min(x0, r.x + r.w), rightStart = std::max(x1, r.x);
+    const SurfacePiece around[4] = {
+        {{r.x, r.y, r.w, y0 - r.y}, SurfaceBlock::Lines, r.x, r.y},
+        {{r.x, y1, r.w, r.y + r.h - y1}, SurfaceBlock::Lines, r.x, y1},
+        {{r.x, y0, leftEnd - r.x, y1 - y0}, SurfaceBlock::Sides, r.x, y0 - f.y},
+        {{rightStart, y0, r.x + r.w - rightStart, y1 - y0},
+         SurfaceBlock::Sides,
+         rightStart - f.w,
+         y0 - f.y}};
+    for (const SurfacePiece& a : around)
+        if (a.client.w > 0 && a.client.h > 0) out[n++] = a;
     return n;
+}
+
+SurfaceImage ClientSurface::image(SurfaceBlock block) const {
+    const int32_t z = zoom_;
+    switch (block) {
+        case SurfaceBlock::Field:
+            return {fieldPixels_.data, z * field_.w, z * field_.h};
+        case SurfaceBlock::Sides:
+            return {pixels_.data + sidesStart(), static_cast<int32_t>(sidesStride()),
+                    static_cast<int32_t>(sidesLines())};
+        case SurfaceBlock::Lines:
+            break;
+    }
+    return {pixels_.data, z * width_, z * height_};
 }
 
 namespace {

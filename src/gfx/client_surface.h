@@ -16,12 +16,22 @@ struct SurfaceRun {
     int32_t n;
 };
 
+// Where the surface keeps a piece of itself: its own lines, the lines' parts left and right of
+// the field where the field has a block of its own, or that block.
+enum class SurfaceBlock : uint8_t { Lines, Sides, Field };
+
 // A piece of a rectangle of the surface: its place in the client and its top-left in the block
-// that holds it (the field's block, or the surface's own lines).
+// that holds it.
 struct SurfacePiece {
     SurfaceRect client;
-    bool inField;
+    SurfaceBlock block;
     int32_t blockX, blockY;
+};
+// A block's memory as an image: `width` pixels a line (also the distance from one line to the
+// next), `height` lines; both zoom times the client's pixels.
+struct SurfaceImage {
+    const uint32_t* data;
+    int32_t width, height;
 };
 constexpr int32_t kMostSurfacePieces = 6;
 
@@ -33,12 +43,13 @@ constexpr int32_t kMostSurfacePieces = 6;
 // exist before the first move or resize of the window.
 //
 // The play field's rectangle may keep its pixels in a block of their own, in rows of exactly its
-// width (SurfaceHost::fieldApart). Inside that rectangle the surface's own lines are unused, and
-// the block's rows turn with the scrolling background: fieldTop() is the row that holds the
-// field's first line. The surface remembers what the block shows as palette indices, so that a
-// copy of the whole field converts only what differs; every write goes through the functions
-// below, which keep that knowledge true (a write of any other kind into the block makes the next
-// copy convert everything).
+// width (SurfaceHost::fieldApart). The lines beside it then keep only their parts left and right
+// of it, one after the other (the Sides, where the field's lines lay in the surface's own lines),
+// and the memory the field's rectangle took in those lines goes back to the host. The block's rows
+// turn with the scrolling background: fieldTop() is the row that holds the field's first line. The
+// surface remembers what the block shows as palette indices, so that a copy of the whole field
+// converts only what differs; every write goes through the functions below, which keep that
+// knowledge true (a write of any other kind into the block makes the next copy convert everything).
 class ClientSurface {
 public:
     ClientSurface() = default;
@@ -88,11 +99,13 @@ public:
     bool exists() const { return exists_; }
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
-    // The surface's lines (width x height) and the field's block (field().w x field().h, or
-    // nothing when field().w == 0), for the window to show; each of them zoom times as wide and
-    // as high in memory, and fieldTop() counts the client's lines.
+    // The surface's memory (width x height lines, whole only while the field has no block of
+    // its own) and the field's block (field().w x field().h, or nothing when field().w == 0);
+    // each of them zoom times as wide and as high in memory, and fieldTop() counts the client's
+    // lines. The window shows the pieces from image(piece.block).
     const uint32_t* pixels() const { return pixels_.data; }
     const uint32_t* fieldPixels() const { return fieldPixels_.data; }
+    SurfaceImage image(SurfaceBlock block) const;
     SurfaceRect field() const { return field_; }
     int32_t fieldTop() const { return fieldTop_; }
 
@@ -101,6 +114,7 @@ private:
     struct Block {
         uint32_t* data = nullptr;
         std::size_t size = 0;
+        bool host = false;  // the host's memory, not the heap's
     };
     void take(Block& b, std::size_t n);
     void giveBack(Block& b);
@@ -110,6 +124,13 @@ private:
     void joinField();
     SurfaceRect cut(SurfaceRect r) const;
     std::size_t stride() const { return static_cast<std::size_t>(width_) * zoom_; }
+    // Beside a field with a block of its own: where the Sides begin in the surface's memory, the
+    // length of their lines, and how many memory lines they have.
+    std::size_t sidesStart() const { return static_cast<std::size_t>(field_.y) * zoom_ * stride(); }
+    std::size_t sidesStride() const { return static_cast<std::size_t>(width_ - field_.w) * zoom_; }
+    std::size_t sidesLines() const { return static_cast<std::size_t>(field_.h) * zoom_; }
+    void splitSides();
+    void joinSides();
     std::size_t strideAt(const uint32_t* at) const;
     void spread(uint32_t* first, int32_t n, std::size_t lineStride) const;
     void convertZoomed(const uint8_t* src, uint32_t* dst, int32_t n, const uint32_t* colours,

@@ -12,6 +12,9 @@ struct SurfaceHost {
     void* (*allocate)(std::size_t bytes) = [](std::size_t) -> void* { return nullptr; };
     // Lets go of what allocate gave; false: not its memory (the heap's).
     bool (*release)(void* p) = [](void*) { return false; };
+    // A stretch of what allocate gave that the surface holds nothing in for now: its pages may go
+    // (they read as anything until written again).
+    void (*discard)(void* p, std::size_t bytes) = [](void*, std::size_t) {};
     // Before the surface is written: a display server still reading it is waited for.
     void (*willChange)() = [] {};
     // Told about every rectangle written, so that the window can show it.

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_shm_present.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -15,6 +16,7 @@ namespace {
 
 struct Segment {
     void* data = nullptr;
+    std::size_t bytes = 0;
     xcb_shm_seg_t seg = 0;  // 0 once the connection is gone
 };
 
@@ -50,7 +52,7 @@ void* allocateShared(std::size_t bytes) {
         shmdt(p);
         return nullptr;
     }
-    *slot = Segment{p, seg};
+    *slot = Segment{p, bytes, seg};
     return p;
 }
 
@@ -69,10 +71,26 @@ bool releaseShared(void* p) {
     return false;
 }
 
-xcb_shm_seg_t segmentOf(const void* p) {
-    for (const Segment& s : segments)
-        if (s.data == p) return s.seg;
+// The segment that holds p, and p's place in it.
+xcb_shm_seg_t segmentAt(const void* p, uint32_t* offset) {
+    const auto* at = static_cast<const uint8_t*>(p);
+    for (const Segment& s : segments) {
+        const auto* start = static_cast<const uint8_t*>(s.data);
+        if (s.data != nullptr && at >= start && at < start + s.bytes) {
+            *offset = static_cast<uint32_t>(at - start);
+            return s.seg;
+        }
+    }
     return 0;
+}
+
+// The whole pages of a stretch the surface holds nothing in go back to the system; they read as
+// zeros until written again.
+void discardShared(void* p, std::size_t bytes) {
+    constexpr uintptr_t kPage = 4096;
+    const auto from = (reinterpret_cast<uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+    const auto to = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kPage - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_REMOVE);
 }
 
 bool useWindow(uint32_t window) {
@@ -163,6 +181,7 @@ bool shmPresentOpen() {
     }
     surfaceHost.allocate = allocateShared;
     surfaceHost.release = releaseShared;
+    surfaceHost.discard = discardShared;
     surfaceHost.willChange = shmPresentWait;
     surfaceHost.fieldApart = true;
     return true;
@@ -185,26 +204,29 @@ void shmPresentWait() {
 
 bool shmPresentRect(uint32_t window, int32_t x, int32_t y, int32_t w, int32_t h) {
     if (conn == nullptr || !windowDC.exists()) return false;
-    const SurfaceRect field = windowDC.field();
-    const xcb_shm_seg_t seg = segmentOf(windowDC.pixels());
-    const xcb_shm_seg_t fieldSeg = field.w > 0 ? segmentOf(windowDC.fieldPixels()) : seg;
-    if (seg == 0 || fieldSeg == 0 || xcb_connection_has_error(conn) != 0 || !useWindow(window))
-        return false;
+    if (xcb_connection_has_error(conn) != 0 || !useWindow(window)) return false;
     SurfacePiece pieces[kMostSurfacePieces];
     const int32_t n = surfacePieces({x, y, w, h}, pieces);
+    // Every piece's block must lie in our segments before any is put.
+    xcb_shm_seg_t segs[kMostSurfacePieces];
+    uint32_t offsets[kMostSurfacePieces];
+    for (int32_t i = 0; i < n; ++i) {
+        segs[i] = segmentAt(windowDC.image(pieces[i].block).data, &offsets[i]);
+        if (segs[i] == 0) return false;
+    }
     // The pieces count the client's own pixels; the memory and the window hold zoom x zoom
     // blocks of them.
     const int32_t z = windowDC.zoom();
     for (int32_t i = 0; i < n; ++i) {
         const SurfacePiece& p = pieces[i];
-        const int32_t blockW = z * (p.inField ? field.w : windowDC.width());
-        const int32_t blockH = z * (p.inField ? field.h : windowDC.height());
+        const SurfaceImage image = windowDC.image(p.block);
         xcb_shm_put_image(
-            conn, window, gc, static_cast<uint16_t>(blockW), static_cast<uint16_t>(blockH),
-            static_cast<uint16_t>(z * p.blockX), static_cast<uint16_t>(z * p.blockY),
-            static_cast<uint16_t>(z * p.client.w), static_cast<uint16_t>(z * p.client.h),
-            static_cast<int16_t>(z * p.client.x), static_cast<int16_t>(z * p.client.y), depth,
-            XCB_IMAGE_FORMAT_Z_PIXMAP, 1, p.inField ? fieldSeg : seg, 0);
+            conn, window, gc, static_cast<uint16_t>(image.width),
+            static_cast<uint16_t>(image.height), static_cast<uint16_t>(z * p.blockX),
+            static_cast<uint16_t>(z * p.blockY), static_cast<uint16_t>(z * p.client.w),
+            static_cast<uint16_t>(z * p.client.h), static_cast<int16_t>(z * p.client.x),
+            static_cast<int16_t>(z * p.client.y), depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, segs[i],
+            offsets[i]);
         ++outstanding;
     }
     if (n > 0) xcb_flush(conn);

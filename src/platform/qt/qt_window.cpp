@@ -159,12 +159,6 @@ protected:
         // The surface's pixels carry the opaque alpha bits already: shown as they are, with no
         // copy or conversion of ours on the way.
         const int z = windowDC.zoom();
-        const QImage surface(reinterpret_cast<const uchar*>(windowDC.pixels()),
-                             z * windowDC.width(), z * windowDC.height(), z * windowDC.width() * 4,
-                             QImage::Format_RGB32);
-        const SurfaceRect f = windowDC.field();
-        const QImage field(reinterpret_cast<const uchar*>(windowDC.fieldPixels()), z * f.w, z * f.h,
-                           z * f.w * 4, QImage::Format_RGB32);
         const QRect r = unzoomed(e->rect());
         SurfacePiece pieces[kMostSurfacePieces];
         const int32_t n = surfacePieces({r.x(), r.y(), r.width(), r.height()}, pieces);
@@ -172,9 +166,12 @@ protected:
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         for (int32_t i = 0; i < n; ++i) {
             const SurfacePiece& piece = pieces[i];
+            const SurfaceImage block = windowDC.image(piece.block);
+            const QImage image(reinterpret_cast<const uchar*>(block.data), block.width,
+                               block.height, block.width * 4, QImage::Format_RGB32);
             const QRect to(z * piece.client.x, z * piece.client.y, z * piece.client.w,
                            z * piece.client.h);
-            p.drawImage(to, piece.inField ? field : surface,
+            p.drawImage(to, image,
                         QRect(z * piece.blockX, z * piece.blockY, to.width(), to.height()));
         }
     }
