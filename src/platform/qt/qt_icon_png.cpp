@@ -52,6 +52,17 @@ struct Inflater {
 
 }  // namespace
 
+bool qtIconPngSize(const uint8_t* data, std::size_t size, QSize& out) {
+    // The signature, then the header chunk's length and type, then its width and height.
+    if (size < 24 || std::memcmp(data, kSignature, sizeof kSignature) != 0 ||
+        std::memcmp(data + 12, "IHDR", 4) != 0)
+        return false;
+    const uint32_t width = readU32(data + 16), height = readU32(data + 20);
+    if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) return false;
+    out = QSize(static_cast<int>(width), static_cast<int>(height));
+    return true;
+}
+
 bool qtDecodeIconPng(const uint8_t* data, std::size_t size, QImage& out) {
     if (size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0)
         return false;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -16,23 +17,6 @@ namespace {
 
 // The largest of ours, 256 pixels square, is about 260 KB.
 constexpr std::size_t kMaxIconBytes = 4u << 20;
-
-// The width and height a PNG's header gives, or false for what is no PNG.
-bool pngSize(const std::vector<uint8_t>& bytes, QSize& size) {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    static const uint8_t kHeader[4] = {'I', 'H', 'D', 'R'};
-    if (bytes.size() < 24 || !std::equal(kSignature, kSignature + 8, bytes.data()) ||
-        !std::equal(kHeader, kHeader + 4, bytes.data() + 12))
-        return false;
-    const auto word = [&bytes](std::size_t at) {
-        return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
-               (uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
-    };
-    const uint32_t w = word(16), h = word(20);
-    if (w == 0 || h == 0 || w > 1024 || h > 1024) return false;
-    size = QSize(static_cast<int>(w), static_cast<int>(h));
-    return true;
-}
 
 QImage decodeFile(const std::string& path) {
     std::vector<uint8_t> bytes;
@@ -59,7 +43,12 @@ public:
         QSize size;
         std::string path;
     };
-    explicit IconFiles(std::vector<Picture> pictures) : pictures_(std::move(pictures)) {}
+    // In any order: they are kept from the smallest up.
+    explicit IconFiles(std::vector<Picture> pictures) : pictures_(std::move(pictures)) {
+        std::stable_sort(
+            pictures_.begin(), pictures_.end(),
+            [](const Picture& a, const Picture& b) { return a.size.width() < b.size.width(); });
+    }
 
     QIconEngine* clone() const override { return new IconFiles(pictures_); }
     bool isNull() override { return pictures_.empty(); }
@@ -97,15 +86,9 @@ public:
 private:
     // The smallest picture at least as large as asked, else the largest.
     const Picture* bestFor(const QSize& size) const {
-        const Picture* best = nullptr;
-        for (const Picture& p : pictures_) {
-            const bool fits = fitsIn(size, p.size);
-            const bool bestFits = best != nullptr && fitsIn(size, best->size);
-            if (best == nullptr || (fits && (!bestFits || p.size.width() < best->size.width())) ||
-                (!fits && !bestFits && p.size.width() > best->size.width()))
-                best = &p;
-        }
-        return best;
+        for (const Picture& p : pictures_)
+            if (fitsIn(size, p.size)) return &p;
+        return pictures_.empty() ? nullptr : &pictures_.back();
     }
 
     std::vector<Picture> pictures_;
@@ -123,7 +106,7 @@ QIcon qtWindowIcon(const std::string& dataFolder) {
         std::vector<uint8_t> bytes;
         QSize found;
         if (readRegularFile(path.c_str(), kMaxIconBytes, bytes) == ReadFileResult::Ok &&
-            pngSize(bytes, found))
+            qtIconPngSize(bytes.data(), bytes.size(), found))
             pictures.push_back({found, path});
     }
     return QIcon(new IconFiles(std::move(pictures)));
