@@ -18,6 +18,14 @@
 
 namespace {
 
+// The game's state and the back buffer at the default layout.
+void freshGame() {
+    resetGameGlobals();
+    loadTestSheet();
+    computeScreenLayout(542, 388, 0);
+    rebuildBackBuffer();
+}
+
 // The window's table as these tests play it: fresh for each test, windowDC connected to it.
 SurfaceHost host;
 void freshHost(bool fieldApart) {
@@ -45,10 +53,7 @@ constexpr SurfaceRect kField = {12, 12, 320, 364};
 class ClientSurfaceWrites : public testing::TestWithParam<std::tuple<int, bool>> {
 protected:
     void SetUp() override {
-        resetGameGlobals();
-        loadTestSheet();
-        computeScreenLayout(542, 388, 0);
-        rebuildBackBuffer();
+        freshGame();
         freshHost(std::get<1>(GetParam()));
         resizeClientSurface(542, 388, 0x123456);
         placeSurfaceField(kField.x, kField.y, kField.w, kField.h);
@@ -101,10 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, ClientSurfaceWrites,
 // among them pieces across the field's edges, give the same pixels with and without it, and
 // the block holds the field in rows of exactly its width.
 TEST(ClientSurfaceField, OwnBlockShowsTheSamePicture) {
-    resetGameGlobals();
-    loadTestSheet();
-    computeScreenLayout(542, 388, 0);
-    rebuildBackBuffer();
+    freshGame();
     for (size_t i = 0; i < backBuffer.pixels.size(); ++i)
         backBuffer.pixels[i] = static_cast<uint8_t>(10 + i % 236);
     const auto draw = [] {
@@ -166,10 +168,7 @@ TEST(ClientSurfaceField, OwnBlockShowsTheSamePicture) {
 // At a zoom the surface draws the same picture, and its memory holds every pixel as a block of
 // zoom x zoom, in the surface's lines and in the field's own block, its rows turned or not.
 TEST(ClientSurfaceZoom, EveryPixelIsABlockOfTheSamePicture) {
-    resetGameGlobals();
-    loadTestSheet();
-    computeScreenLayout(542, 388, 0);
-    rebuildBackBuffer();
+    freshGame();
     for (size_t i = 0; i < backBuffer.pixels.size(); ++i)
         backBuffer.pixels[i] = static_cast<uint8_t>(10 + (i * 7) % 236);
     const std::vector<uint8_t> start = backBuffer.pixels;
@@ -222,10 +221,7 @@ TEST(ClientSurfaceZoom, EveryPixelIsABlockOfTheSamePicture) {
 class ClientSurfaceField : public testing::TestWithParam<int32_t> {};
 
 TEST_P(ClientSurfaceField, PiecesCoverTheRectangleOnce) {
-    resetGameGlobals();
-    loadTestSheet();
-    computeScreenLayout(542, 388, 0);
-    rebuildBackBuffer();
+    freshGame();
     for (size_t i = 0; i < backBuffer.pixels.size(); ++i)
         backBuffer.pixels[i] = static_cast<uint8_t>((i * 2654435761u) >> 24);
     freshHost(true);
@@ -291,13 +287,11 @@ INSTANTIATE_TEST_SUITE_P(Scrolled, ClientSurfaceField, testing::Values(0, 1, 7, 
 // into it), and still the picture stays whole, at every zoom, and comes back whole into the
 // surface's lines when the field joins them again.
 std::vector<uint32_t> poolOfTheHost;
+std::size_t poolNext = 0;  // handed out from the start, never taken back
 std::size_t discardedBytes = 0;
 
 TEST(ClientSurfaceField, TheFieldsPlaceInTheLinesGoesBackToTheWindow) {
-    resetGameGlobals();
-    loadTestSheet();
-    computeScreenLayout(542, 388, 0);
-    rebuildBackBuffer();
+    freshGame();
     for (size_t i = 0; i < backBuffer.pixels.size(); ++i)
         backBuffer.pixels[i] = static_cast<uint8_t>(10 + (i * 13) % 236);
     const auto redraw = [] {
@@ -318,15 +312,14 @@ TEST(ClientSurfaceField, TheFieldsPlaceInTheLinesGoesBackToTheWindow) {
         const std::vector<uint32_t> redrawn = redraw();
 
         host.fieldApart = true;
-        poolOfTheHost.assign(4u << 20, 0);
+        poolOfTheHost.assign(2u << 20, 0);
+        poolNext = 0;
         discardedBytes = 0;
         host.allocate = [](std::size_t bytes) -> void* {
-            static std::size_t used = 0;
-            if (bytes == 0) used = 0;
             const std::size_t words = (bytes + 3) / 4;
-            if (used + words > poolOfTheHost.size()) used = 0;
-            void* p = poolOfTheHost.data() + used;
-            used += words;
+            if (poolNext + words > poolOfTheHost.size()) return nullptr;
+            void* p = poolOfTheHost.data() + poolNext;
+            poolNext += words;
             return p;
         };
         host.release = [](void* p) {
@@ -337,7 +330,6 @@ TEST(ClientSurfaceField, TheFieldsPlaceInTheLinesGoesBackToTheWindow) {
             discardedBytes += bytes;
             std::fill_n(static_cast<uint32_t*>(p), bytes / 4, 0xDEADBEEFu);
         };
-        host.allocate(0);
         windowDC.release();
         resizeClientSurface(542, 388, 0x123456);
         copyBufferToWindow(0, 0, 542, 388, 0, 0);
@@ -447,10 +439,7 @@ class FieldFrames : public testing::TestWithParam<int32_t> {};
 
 TEST_P(FieldFrames, OnlyWhatChangedIsConvertedAndEveryPixelIsRight) {
     const SurfaceRect field = {kField.x, kField.y, GetParam(), kField.h};
-    resetGameGlobals();
-    loadTestSheet();
-    computeScreenLayout(542, 388, 0);
-    rebuildBackBuffer();
+    freshGame();
     freshHost(true);
     resizeClientSurface(542, 388, 0x123456);
     placeSurfaceField(field.x, field.y, field.w, field.h);

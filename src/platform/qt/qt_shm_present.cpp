@@ -3,6 +3,7 @@
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
+#include <unistd.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -87,9 +88,9 @@ xcb_shm_seg_t segmentAt(const void* p, uint32_t* offset) {
 // The whole pages of a stretch the surface holds nothing in go back to the system; they read as
 // zeros until written again.
 void discardShared(void* p, std::size_t bytes) {
-    constexpr uintptr_t kPage = 4096;
-    const auto from = (reinterpret_cast<uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
-    const auto to = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kPage - 1);
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto from = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+    const auto to = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_REMOVE);
 }
 
